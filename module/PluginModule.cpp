@@ -1,0 +1,81 @@
+#include "PluginModule.h"
+
+PluginModule g_module;
+
+void PluginModule::Initialize(HINSTANCE instance, ClassEntry* classTable)
+{
+    m_instance = instance;
+    m_lockCount = 0;
+    m_classTable = classTable;
+    m_exitCallbacks = nullptr;
+    InitializeCriticalSection(&m_moduleLock);
+    InitializeCriticalSection(&m_classTableLock);
+    for (ClassEntry* entry = m_classTable; entry && entry->clsid; ++entry) {
+        if (entry->notify)
+            entry->notify(true);
+    }
+}
+
+void PluginModule::Exit()
+{
+    for (ClassEntry* entry = m_classTable; entry && entry->clsid; ++entry) {
+        if (entry->classObject) {
+            entry->classObject->Release();
+            entry->classObject = nullptr;
+        }
+        if (entry->notify)
+            entry->notify(false);
+    }
+    DeleteCriticalSection(&m_moduleLock);
+    DeleteCriticalSection(&m_classTableLock);
+
+    ExitCallback* node = m_exitCallbacks;
+    m_exitCallbacks = nullptr;
+    while (node) {
+        ExitCallback* next = node->next;
+        node->function(node->argument);
+        HeapFree(GetProcessHeap(), 0, node);
+        node = next;
+    }
+}
+
+HRESULT PluginModule::RegisterExitCallback(ExitFunction function, void* argument)
+{
+    auto* node = static_cast<ExitCallback*>(HeapAlloc(GetProcessHeap(), 0, sizeof(ExitCallback)));
+    if (!node)
+        return E_OUTOFMEMORY;
+    node->function = function;
+    node->argument = argument;
+    EnterCriticalSection(&m_moduleLock);
+    node->next = m_exitCallbacks;
+    m_exitCallbacks = node;
+    LeaveCriticalSection(&m_moduleLock);
+    return S_OK;
+}
+
+HRESULT PluginModule::GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    HRESULT result = S_OK;
+    for (ClassEntry* entry = m_classTable; entry && entry->clsid; ++entry) {
+        if (!entry->createClassObject || !IsEqualCLSID(*entry->clsid, rclsid))
+            continue;
+        if (!entry->classObject) {
+            // Created once; the second test sees an object another thread
+            // created while this one waited.
+            EnterCriticalSection(&m_classTableLock);
+            if (!entry->classObject)
+                result = entry->createClassObject(entry->argument, IID_IUnknown,
+                                                  reinterpret_cast<void**>(&entry->classObject));
+            LeaveCriticalSection(&m_classTableLock);
+        }
+        if (entry->classObject)
+            result = entry->classObject->QueryInterface(riid, ppv);
+        break;
+    }
+    if (!*ppv && result == S_OK)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    return result;
+}

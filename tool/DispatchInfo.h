@@ -1,0 +1,56 @@
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <atomic>
+#include <cstdint>
+
+class PluginModule;
+
+// One function name of IShape2D, as the type information gives it.
+struct NameCacheEntry {
+    BSTR m_name;            // owned; null when the name could not be read
+    std::int32_t m_length;  // in UTF-16 code units
+    DISPID m_dispid;
+};
+
+// The type information of IShape2D, shared by every tool object of the module:
+// loaded from the module's own file on first need, under the module lock, and
+// kept until the module's exit callbacks run. Once loaded, every call is
+// lock-free; the name cache is never changed after loading.
+class DispatchInfo {
+public:
+    // Loads the type information unless it is loaded already. S_OK when it
+    // was loaded before, or by another thread while this one waited;
+    // otherwise the result of the platform call that loaded it or failed.
+    HRESULT EnsureLoaded(PluginModule& module);
+
+    // The loaded type information with a reference added, or null and the
+    // load's error.
+    HRESULT GetTypeInfo(PluginModule& module, ITypeInfo** typeInfo);
+
+    // Exact names from the cache, everything else from the type information.
+    HRESULT GetIDsOfNames(PluginModule& module, LPOLESTR* names, UINT count, DISPID* dispids);
+
+    HRESULT Invoke(PluginModule& module, IDispatch* instance, DISPID member, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError);
+
+    // The module exit callback (argument: the DispatchInfo). Takes no lock;
+    // harmless to run more than once.
+    static void Cleanup(void* dispatchInfo);
+
+    // The type information (ITypeInfo2 when it offers it); null until loaded.
+    std::atomic<ITypeInfo*> m_typeInfo{nullptr};
+    NameCacheEntry* m_nameCache = nullptr;
+    std::int32_t m_nameCount = 0;
+
+private:
+    HRESULT Load(HINSTANCE instance, ITypeInfo** loaded);
+    void BuildNameCache(ITypeInfo* typeInfo);
+    // -1 when no cache entry holds exactly this name.
+    DISPID FindCachedName(const wchar_t* name, bool* found) const;
+};
+
+// The module's one DispatchInfo.
+extern DispatchInfo g_dispatchInfo;
