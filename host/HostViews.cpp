@@ -1,0 +1,125 @@
+#include "HostViews.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+Matrix4 FromRows(const float rows[16])
+{
+    Matrix4 m;
+    for (int i = 0; i < 16; ++i)
+        m.m[i] = rows[i];
+    return m;
+}
+
+float SnapToGrid(float value, float grid)
+{
+    if (!(grid > 0.0f) || !std::isfinite(value))
+        return value;
+    return static_cast<float>(std::nearbyint(static_cast<double>(value) / grid) * grid);
+}
+}  // namespace
+
+HostViews::HostViews(HostContext& context) : HostObject(context, "views")
+{
+    // The host's own view matrices carry a camera position in their
+    // translation row; tools use only the orientation.
+    const float front[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -50, 1};
+    const float top[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 50, 0, 1};
+    const float left[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 50, 0, 0, 1};
+    viewMatrices[0] = FromRows(front);
+    viewMatrices[1] = FromRows(top);
+    viewMatrices[2] = FromRows(left);
+}
+
+HRESULT HostViews::GetSnapEnabled(std::int16_t* enabled)
+{
+    Record("GetSnapEnabled");
+    const Fault* fault = FaultFor("GetSnapEnabled");
+    if (!enabled)
+        return E_POINTER;
+    if (WritesOutputs(fault))
+        *enabled = snapEnabled;
+    return ResultOf(fault);
+}
+
+HRESULT HostViews::ScreenToWorld(std::int16_t view, const ScreenPoint* points, std::int32_t count,
+                                 Vector3* worldPoints)
+{
+    std::string args = "view=" + std::to_string(view) + " count=" + std::to_string(count);
+    for (std::int32_t i = 0; points && i < count && i < 16; ++i)
+        args += " (" + std::to_string(points[i].x) + "," + std::to_string(points[i].y) + ")";
+    Record("ScreenToWorld", args);
+    const Fault* fault = FaultFor("ScreenToWorld");
+    if (!points || !worldPoints)
+        return E_POINTER;
+    if (!WritesOutputs(fault))
+        return ResultOf(fault);
+    const ViewCamera& camera = Camera(view);
+    for (std::int32_t i = 0; i < count; ++i) {
+        worldPoints[i].x = static_cast<float>((points[i].x - camera.originX) / camera.pixelsPerUnit);
+        worldPoints[i].y = static_cast<float>((camera.originY - points[i].y) / camera.pixelsPerUnit);
+        worldPoints[i].z = 0.0f;
+        pointsHandedOut.push_back(worldPoints[i]);
+    }
+    return ResultOf(fault);
+}
+
+HRESULT HostViews::GetViewMatrix(std::int16_t view, std::int16_t viewType, Matrix4* matrix)
+{
+    Record("GetViewMatrix", "view=" + std::to_string(view) + " type=" + std::to_string(viewType));
+    const Fault* fault = FaultFor("GetViewMatrix");
+    if (!matrix)
+        return E_POINTER;
+    auto known = viewMatrices.find(viewType);
+    if (known == viewMatrices.end())
+        return E_INVALIDARG;
+    if (WritesOutputs(fault))
+        *matrix = known->second;
+    return ResultOf(fault);
+}
+
+HRESULT HostViews::SnapPoint(std::int16_t view, float* x, float* y, float* z)
+{
+    Record("SnapPoint", "view=" + std::to_string(view));
+    const Fault* fault = FaultFor("SnapPoint");
+    if (!x || !y || !z)
+        return E_POINTER;
+    if (WritesOutputs(fault)) {
+        *x = SnapToGrid(*x, gridSize);
+        *y = SnapToGrid(*y, gridSize);
+        *z = SnapToGrid(*z, gridSize);
+        pointsHandedOut.push_back(Vector3(*x, *y, *z));
+    }
+    return ResultOf(fault);
+}
+
+HRESULT HostViews::DrawMesh(std::int16_t view, IHostMesh* mesh, const Matrix4* world, std::uint32_t colour,
+                            std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    char tail[64];
+    std::snprintf(tail, sizeof(tail), " colour=%08X %d %d %d", static_cast<unsigned>(colour), static_cast<int>(a),
+                  static_cast<int>(b), static_cast<int>(c));
+    const HostMesh* hostMesh = dynamic_cast<HostMesh*>(mesh);
+    Record("DrawMesh", "view=" + std::to_string(view) + " mesh=" + (hostMesh ? hostMesh->Name() : "(other)") +
+                           " world=" + (world ? MatrixBits(*world) : "(null)") + tail);
+    const Fault* fault = FaultFor("DrawMesh");
+    if (!mesh || !world)
+        return E_POINTER;
+    if (WritesOutputs(fault)) {
+        DrawnMesh drawn;
+        drawn.view = view;
+        drawn.mesh = mesh;
+        drawn.world = *world;
+        drawn.colour = colour;
+        drawn.a = a;
+        drawn.b = b;
+        drawn.c = c;
+        if (hostMesh) {
+            drawn.vertices = hostMesh->vertices;
+            drawn.faces = hostMesh->faces;
+        }
+        draws.push_back(drawn);
+    }
+    return ResultOf(fault);
+}

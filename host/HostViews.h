@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "HostInterfaces.h"
+#include "HostMesh.h"
+#include "HostObject.h"
+
+// An orthographic camera: the screen pixel where the world origin appears and
+// the number of pixels per world unit. Screen y grows downwards, world y up;
+// every screen point lies in the world plane z = 0.
+struct ViewCamera {
+    double originX = 400.0;
+    double originY = 300.0;
+    double pixelsPerUnit = 20.0;
+};
+
+// One DrawMesh call as the views received it, with a copy of what the mesh
+// held at that moment.
+struct DrawnMesh {
+    std::int16_t view = 0;
+    IHostMesh* mesh = nullptr;
+    Matrix4 world;
+    std::uint32_t colour = 0;
+    std::int32_t a = 0, b = 0, c = 0;
+    std::vector<FeedbackVertex> vertices;
+    std::vector<FeedbackFace> faces;
+};
+
+// The document's views: cameras per view number, an orientation per view
+// type, the snap setting and grid, and the meshes drawn.
+class HostViews : public HostObject<IHostViews> {
+public:
+    explicit HostViews(HostContext& context);
+
+    HRESULT STDMETHODCALLTYPE GetSnapEnabled(std::int16_t* enabled) override;
+    HRESULT STDMETHODCALLTYPE ScreenToWorld(std::int16_t view, const ScreenPoint* points, std::int32_t count,
+                                            Vector3* worldPoints) override;
+    HRESULT STDMETHODCALLTYPE GetViewMatrix(std::int16_t view, std::int16_t viewType, Matrix4* matrix) override;
+    HRESULT STDMETHODCALLTYPE SnapPoint(std::int16_t view, float* x, float* y, float* z) override;
+    HRESULT STDMETHODCALLTYPE DrawMesh(std::int16_t view, IHostMesh* mesh, const Matrix4* world, std::uint32_t colour,
+                                       std::int32_t a, std::int32_t b, std::int32_t c) override;
+
+    // The camera of a view number (a default one for views never set up).
+    ViewCamera& Camera(std::int16_t view) { return cameras[view]; }
+
+    std::map<std::int16_t, ViewCamera> cameras;
+    std::map<std::int16_t, Matrix4> viewMatrices;  // by view type; unknown types are refused
+    std::int16_t snapEnabled = 0;
+    float gridSize = 1.0f;
+    std::vector<DrawnMesh> draws;
+    // Every world point written into a caller's memory, in order: one per
+    // point converted by ScreenToWorld, and one per point after SnapPoint.
+    // The last one after an event is where the caller's point ended up.
+    std::vector<Vector3> pointsHandedOut;
+};
