@@ -1,0 +1,357 @@
+// The workbench end to end under Wine: each case runs workbench.exe, which
+// loads Tarsiven.DLL beside it and drives it on the substitute host.
+
+#include <windows.h>
+#include <msxml2.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "WorkbenchRun.h"
+
+namespace {
+struct ExpectedBone {
+    int depth;
+    const char* name;
+    int id;
+    const char* offset;
+    const char* world;
+};
+
+// The built-in gesture, worked out by hand. The view maps pixel (x, y) to
+// world ((x - 400) / 32, (400 - y) / 32) and snaps to a grid of 1:
+//   button-down (275, 46)  -> (-3.906, 11.063) -> anchor (-4, 11)
+//   last drag   (590, 690) -> (5.938, -9.063)  -> drag point (6, -9)
+// The box: delta (10, -20), centre (-4, 11) + (5, -10) = (1, 1), width 10,
+// height 20. Every offset is (x factor * 10, y factor * 20, 0) from the bone
+// table; the root's is the centre plus (0, 0.1 * 20). A world position is the
+// sum of the offsets down the chain. Ids are handed out in creation order, so
+// the bones created after both arms (neck, head, figureHair) and the legs
+// have the high ones. Listed in the tree's order, children in creation order.
+const ExpectedBone kBuiltInSkeleton[] = {
+    {0, "hip", 1, "1.000, 3.000, 0.000", "1.000, 3.000, 0.000"},
+    {1, "abdomen", 2, "0.000, 1.000, 0.000", "1.000, 4.000, 0.000"},
+    {2, "chest", 3, "0.000, 1.600, 0.000", "1.000, 5.600, 0.000"},
+    {3, "neckDummy", 4, "0.000, 2.000, 0.000", "1.000, 7.600, 0.000"},
+    {4, "neck", 13, "0.000, 1.200, 0.000", "1.000, 8.800, 0.000"},
+    {5, "head", 14, "0.000, 1.200, 0.000", "1.000, 10.000, 0.000"},
+    {6, "figureHair", 15, "0.000, 0.600, 0.000", "1.000, 10.600, 0.000"},
+    {3, "lCollar", 5, "0.500, 2.000, 0.000", "1.500, 7.600, 0.000"},
+    {4, "lShldr", 6, "1.500, 0.000, 0.000", "3.000, 7.600, 0.000"},
+    {5, "lForearm", 7, "2.500, 0.000, 0.000", "5.500, 7.600, 0.000"},
+    {6, "lHand", 8, "2.500, 0.000, 0.000", "8.000, 7.600, 0.000"},
+    {3, "rCollar", 9, "-0.500, 2.000, 0.000", "0.500, 7.600, 0.000"},
+    {4, "rShldr", 10, "-1.500, 0.000, 0.000", "-1.000, 7.600, 0.000"},
+    {5, "rForearm", 11, "-2.500, 0.000, 0.000", "-3.500, 7.600, 0.000"},
+    {6, "rHand", 12, "-2.500, 0.000, 0.000", "-6.000, 7.600, 0.000"},
+    {1, "lThigh", 16, "1.500, -1.600, 0.000", "2.500, 1.400, 0.000"},
+    {2, "lShin", 17, "0.000, -5.000, 0.000", "2.500, -3.600, 0.000"},
+    {3, "lFoot", 18, "0.000, -5.000, 0.000", "2.500, -8.600, 0.000"},
+    {1, "rThigh", 19, "-1.500, -1.600, 0.000", "-0.500, 1.400, 0.000"},
+    {2, "rShin", 20, "0.000, -5.000, 0.000", "-0.500, -3.600, 0.000"},
+    {3, "rFoot", 21, "0.000, -5.000, 0.000", "-0.500, -8.600, 0.000"},
+};
+
+// The tree lines that follow "Skeleton: N bones".
+std::vector<ExpectedBone> ParsedTree(const std::string& out, std::vector<std::string>* storage)
+{
+    static const std::regex line(R"(^( *)(\S+) +id +(\d+)  offset \((.*)\)  world \((.*)\)$)");
+    std::vector<ExpectedBone> bones;
+    bool inTree = false;
+    for (const std::string& text : Lines(out)) {
+        if (text.rfind("Skeleton: ", 0) == 0) {
+            inTree = true;
+            continue;
+        }
+        std::smatch match;
+        if (!inTree || !std::regex_match(text, match, line))
+            continue;
+        storage->push_back(match[2]);
+        storage->push_back(match[4]);
+        storage->push_back(match[5]);
+        bones.push_back({static_cast<int>(match[1].length() - 2) / 2, nullptr, std::stoi(match[3]), nullptr, nullptr});
+    }
+    for (size_t i = 0; i < bones.size(); ++i) {
+        bones[i].name = (*storage)[3 * i].c_str();
+        bones[i].offset = (*storage)[3 * i + 1].c_str();
+        bones[i].world = (*storage)[3 * i + 2].c_str();
+    }
+    return bones;
+}
+
+// An SVG element's attributes, by name.
+using Attributes = std::map<std::string, std::string>;
+
+std::string Narrow(BSTR text)
+{
+    std::string result;
+    for (UINT i = 0; text && i < SysStringLen(text); ++i)
+        result += static_cast<char>(text[i]);
+    return result;
+}
+
+// Loads the file with the platform's XML parser (which refuses a file that is
+// not well-formed) and gives the attributes of every element with the tag.
+bool ParseSvg(const std::wstring& path, const wchar_t* tag, std::vector<Attributes>* elements, std::string* error)
+{
+    CLSID documentClass{};
+    IXMLDOMDocument* document = nullptr;
+    if (FAILED(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)) ||
+        FAILED(CoCreateInstance(documentClass, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
+                                reinterpret_cast<void**>(&document)))) {
+        *error = "no XML parser";
+        return false;
+    }
+    document->put_async(VARIANT_FALSE);
+    document->put_resolveExternals(VARIANT_FALSE);
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = VT_BSTR;
+    source.bstrVal = SysAllocString(path.c_str());
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    document->load(source, &loaded);
+    VariantClear(&source);
+    if (loaded != VARIANT_TRUE) {
+        IXMLDOMParseError* parseError = nullptr;
+        BSTR reason = nullptr;
+        if (SUCCEEDED(document->get_parseError(&parseError)) && parseError) {
+            parseError->get_reason(&reason);
+            parseError->Release();
+        }
+        *error = "not well-formed: " + Narrow(reason);
+        SysFreeString(reason);
+        document->Release();
+        return false;
+    }
+    IXMLDOMNodeList* nodes = nullptr;
+    BSTR tagName = SysAllocString(tag);
+    document->getElementsByTagName(tagName, &nodes);
+    SysFreeString(tagName);
+    long count = 0;
+    if (nodes)
+        nodes->get_length(&count);
+    for (long i = 0; i < count; ++i) {
+        IXMLDOMNode* node = nullptr;
+        IXMLDOMNamedNodeMap* map = nullptr;
+        Attributes attributes;
+        if (SUCCEEDED(nodes->get_item(i, &node)) && node && SUCCEEDED(node->get_attributes(&map)) && map) {
+            long attributeCount = 0;
+            map->get_length(&attributeCount);
+            for (long a = 0; a < attributeCount; ++a) {
+                IXMLDOMNode* attribute = nullptr;
+                BSTR name = nullptr, text = nullptr;
+                if (SUCCEEDED(map->get_item(a, &attribute)) && attribute) {
+                    attribute->get_nodeName(&name);
+                    attribute->get_text(&text);
+                    attributes[Narrow(name)] = Narrow(text);
+                    SysFreeString(name);
+                    SysFreeString(text);
+                    attribute->Release();
+                }
+            }
+            map->Release();
+        }
+        if (node)
+            node->Release();
+        elements->push_back(attributes);
+    }
+    if (nodes)
+        nodes->Release();
+    document->Release();
+    return true;
+}
+
+std::vector<Attributes> WithClass(const std::vector<Attributes>& elements, const std::string& cls)
+{
+    std::vector<Attributes> result;
+    for (const Attributes& element : elements) {
+        auto found = element.find("class");
+        if (found != element.end() && found->second == cls)
+            result.push_back(element);
+    }
+    return result;
+}
+
+class ComScope {
+public:
+    ComScope() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComScope() { CoUninitialize(); }
+};
+}  // namespace
+
+TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
+{
+    const std::wstring svgPath = ScratchDirectory() + L"\\view.svg";
+    WorkbenchRun run = RunWorkbench({L"--svg", svgPath});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+
+    EXPECT_TRUE(HasLine(run.out, "Tool: Tarsiven")) << run.out;
+    EXPECT_TRUE(HasLine(run.out, "Version: 1.1"));
+    EXPECT_TRUE(HasLine(run.out, "Description: Click+drag to create a skeleton."));
+    EXPECT_TRUE(HasLine(run.out, "  Skeleton Construction"));
+    EXPECT_TRUE(HasLine(run.out, "    NumSides = 32"));
+    EXPECT_TRUE(HasLine(run.out, "  Skeleteon Naming"));
+    EXPECT_TRUE(HasLine(run.out, "    Corvalish = True"));
+    EXPECT_TRUE(HasLine(run.out, "  button-down at pixel (275, 46) -> anchor point (-4.000, 11.000, 0.000)"));
+    EXPECT_TRUE(HasLine(run.out, "  drag at pixel (590, 690) -> drag point (6.000, -9.000, 0.000)"));
+    // 32 ring vertices and the centre; each face also reversed (Corvalish).
+    EXPECT_TRUE(HasLine(run.out, "    preview mesh: 33 vertices, 64 faces"));
+    EXPECT_TRUE(HasLine(run.out, "Drag box (from the last paint of the preview disc): centre (1.000, 1.000, 0.000), "
+                                 "extents 10.000 x 20.000 x 0.000"));
+    EXPECT_TRUE(HasLine(run.out, "Skeleton: 21 bones"));
+
+    std::vector<std::string> storage;
+    std::vector<ExpectedBone> tree = ParsedTree(run.out, &storage);
+    ASSERT_EQ(tree.size(), 21u) << run.out;
+    for (size_t i = 0; i < tree.size(); ++i) {
+        const ExpectedBone& expected = kBuiltInSkeleton[i];
+        SCOPED_TRACE(expected.name);
+        EXPECT_STREQ(tree[i].name, expected.name);
+        EXPECT_EQ(tree[i].depth, expected.depth);
+        EXPECT_EQ(tree[i].id, expected.id);
+        EXPECT_STREQ(tree[i].offset, expected.offset);
+        EXPECT_STREQ(tree[i].world, expected.world);
+    }
+
+    // The picture: one segment and one joint per bone, and every face of the
+    // disc as the last paint before the button-up drew it.
+    ComScope com;
+    std::vector<Attributes> lines, polygons, groups;
+    std::string error;
+    ASSERT_TRUE(ParseSvg(svgPath, L"line", &lines, &error)) << error;
+    ASSERT_TRUE(ParseSvg(svgPath, L"polygon", &polygons, &error)) << error;
+    ASSERT_TRUE(ParseSvg(svgPath, L"g", &groups, &error)) << error;
+    std::vector<Attributes> bones = WithClass(lines, "bone");
+    ASSERT_EQ(bones.size(), 21u);
+    std::map<std::string, Attributes> byName;
+    for (const Attributes& bone : bones)
+        byName[bone.at("data-bone")] = bone;
+    ASSERT_EQ(byName.size(), 21u);
+    for (const ExpectedBone& expected : kBuiltInSkeleton)
+        EXPECT_EQ(byName.count(expected.name), 1u) << expected.name;
+    // Pixels: x = 400 + 32 * world x, y = 400 - 32 * world y. lHand runs from
+    // lForearm's joint (5.5, 7.6) to its own (8, 7.6); hip from the box
+    // centre (1, 1) to its joint (1, 3): y 400 - 32 = 368, 400 - 96 = 304.
+    const Attributes& hand = byName["lHand"];
+    EXPECT_EQ(hand.at("x1") + "," + hand.at("y1") + " " + hand.at("x2") + "," + hand.at("y2"),
+              "576.00,156.80 656.00,156.80");
+    const Attributes& hip = byName["hip"];
+    EXPECT_EQ(hip.at("x1") + "," + hip.at("y1") + " " + hip.at("x2") + "," + hip.at("y2"),
+              "432.00,368.00 432.00,304.00");
+    EXPECT_EQ(WithClass(polygons, "disc-face").size(), 64u);
+    std::vector<Attributes> disc = WithClass(groups, "preview-disc");
+    ASSERT_EQ(disc.size(), 1u);
+    EXPECT_EQ(disc[0].at("data-vertices"), "33");
+    EXPECT_EQ(disc[0].at("data-faces"), "64");
+}
+
+TEST(Workbench, PropertySettingsShowInThePanelAndShapeTheDisc)
+{
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::vector<std::string> expectedLines;
+    };
+    const Case cases[] = {
+        {{L"--set", L"NumSides=300"}, {"    NumSides = 256", "    preview mesh: 257 vertices, 512 faces"}},
+        {{L"--set", L"NumSides=0", L"--set", L"Corvalish=False"},
+         {"    NumSides = 1", "    Corvalish = False", "    preview mesh: 2 vertices, 1 faces"}},
+    };
+    for (const Case& c : cases) {
+        WorkbenchRun run = RunWorkbench(c.arguments);
+        ASSERT_EQ(run.exitCode, 0u) << run.err;
+        for (const std::string& line : c.expectedLines)
+            EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line << "\n" << run.out;
+    }
+}
+
+TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
+{
+    struct Case {
+        std::vector<std::wstring> arguments;
+        unsigned long exitCode;
+        std::string messageStart;  // the start of the line on stderr
+        std::string messagePart;   // and something further on in it
+    };
+    const Case cases[] = {
+        {{L"--set", L"Frobnicate=3"}, 5, "workbench: unknown property 'Frobnicate': the tool has no property of that name",
+         "(0x80020006)"},
+        {{L"--set", L"NumSides=many"}, 5, "workbench: --set NumSides=many rejected: ", "(0x80020005)"},
+        {{L"--down", L"10"}, 2, "workbench: malformed gesture: --down expects a pixel X,Y in whole numbers, got '10'", ""},
+        {{L"--drag", L"5,5"}, 2, "workbench: malformed gesture: --drag 5,5 comes before any --down", ""},
+        {{L"--view-type", L"top"}, 2, "workbench: malformed gesture: --view-type expects a view type", "got 'top'"},
+        {{L"--snap", L"0"}, 2, "workbench: malformed gesture: --snap expects a grid size greater than 0, got '0'", ""},
+        {{L"--frobnicate"}, 2, "workbench: unknown option '--frobnicate' (see --help)", ""},
+        {{L"--module", ScratchDirectory() + L"\\absent.dll"}, 3, "workbench: cannot load module '", "absent.dll': "},
+        {{L"--module", L"C:\\windows\\system32\\version.dll"}, 4, "workbench: module '",
+         "version.dll' has no CreateVisualPlugins export: it is not a tool module"},
+    };
+    for (const Case& c : cases) {
+        WorkbenchRun run = RunWorkbench(c.arguments);
+        SCOPED_TRACE(c.messageStart);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        bool found = false;
+        for (const std::string& line : Lines(run.err))
+            found = found || (line.rfind(c.messageStart, 0) == 0 && line.find(c.messagePart) != std::string::npos);
+        EXPECT_TRUE(found) << run.err;
+        EXPECT_EQ(run.out.find("Skeleton:"), std::string::npos) << "nothing is built after a failure";
+    }
+}
+
+TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
+{
+    struct Case {
+        const wchar_t* file;
+        std::string text;
+        unsigned long exitCode;
+        std::vector<std::string> expectedOut;
+        std::string errorLine;  // for a failing script: where the message on stderr places the error
+    };
+    const Case cases[] = {
+        {L"clamp.js",
+         "Tool.NumSides = 1000;\n"
+         "Workbench.Echo('after 1000:', Tool.NumSides);\n"
+         "Tool.NumSides = -5;\n"
+         "Workbench.Echo('after -5:', Tool.NumSides);\n"
+         "Tool.NumSides = 7;\n"
+         "Tool.Corvalish = false;\n"
+         "Workbench.Echo('now:', Tool.NumSides, Tool.Corvalish);\n",
+         0,
+         {"script: after 1000: 256", "script: after -5: 1", "script: now: 7 False", "    NumSides = 7",
+          "    Corvalish = False", "    preview mesh: 8 vertices, 7 faces"},
+         ""},
+        {L"clamp.vbs",
+         "Tool.NumSides = 300\n"
+         "Workbench.Echo \"after 300:\", Tool.NumSides\n"
+         "Tool.NumSides = 0\n"
+         "Workbench.Echo \"after 0:\", Tool.NumSides\n"
+         "Tool.NumSides = 12\n"
+         "Tool.Corvalish = True\n"
+         "Workbench.Echo \"now:\", Tool.NumSides, Tool.Corvalish\n",
+         0,
+         {"script: after 300: 256", "script: after 0: 1", "script: now: 12 True", "    NumSides = 12",
+          "    preview mesh: 13 vertices, 24 faces"},
+         ""},
+        {L"broken.js", "Tool.NumSides = 5;\n\nTool.NoSuchThing();\n", 6, {}, "broken.js' line 3: "},
+        {L"broken.vbs", "Tool.NumSides = 5\nIf Then\n", 6, {}, "broken.vbs' line 2: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::wstring path = ScratchDirectory() + L"\\" + c.file;
+        WriteText(path, c.text);
+        WorkbenchRun run = RunWorkbench({L"--script", path});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        for (const std::string& line : c.expectedOut)
+            EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line << "\n" << run.out;
+        if (!c.errorLine.empty()) {
+            bool found = false;
+            for (const std::string& line : Lines(run.err))
+                found = found || (line.rfind("workbench: script error in '", 0) == 0 &&
+                                  line.find(c.errorLine) != std::string::npos);
+            EXPECT_TRUE(found) << run.err;
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "HostInterfaces.h"
+#include "HostViews.h"
+
+// The view the workbench shows: 800 x 800 pixels with the world origin at its
+// centre and 32 pixels per world unit (screen y grows downwards, world y
+// upwards). The workbench sets this camera on the view a gesture happens in.
+struct ViewGeometry {
+    int widthPixels = 800;
+    int heightPixels = 800;
+    ViewCamera camera{400.0, 400.0, 32.0};
+};
+
+// One click-and-drag as a user makes it in a view: the button goes down at a
+// pixel, any number of drags follow, and the button comes up.
+struct Gesture {
+    std::int16_t view = 0;
+    std::int16_t viewType = 0;  // 0 front, 1 top, 2 left in the substitute host; 6 the tool's own fixed one
+    bool snap = true;
+    float gridSize = 1.0f;
+    ScreenPoint buttonDown{0, 0};
+    std::vector<ScreenPoint> drags;
+    bool buttonUp = true;  // false stops before the release: the preview stays, nothing is built
+};
+
+// The gesture the workbench replays when none is given: in the front view,
+// with snapping to a grid of 1, from near (-4, 11) to near (6, -9). The pixels
+// lie off the grid on purpose, so the snapped points are whole units: a box
+// 10 wide and 20 high around (1, 1).
+inline Gesture BuiltInGesture()
+{
+    Gesture gesture;
+    gesture.buttonDown = {275, 46};            // (-3.906, 11.063), snapped to (-4, 11)
+    gesture.drags = {{430, 300}, {590, 690}};  // then (0.938, 3.125) -> (1, 3); (5.938, -9.063) -> (6, -9)
+    return gesture;
+}

@@ -1,0 +1,132 @@
+// The workbench: a host for a tool module, built on the substitute host. It
+// loads the module as a host does, shows the tool and its property panel,
+// applies settings and scripts, replays a click-and-drag gesture in a view,
+// and reports in words and a picture what the tool did to the document.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Failure.h"
+#include "GestureReplay.h"
+#include "Options.h"
+#include "PngConverter.h"
+#include "PropertyPanel.h"
+#include "ScriptRunner.h"
+#include "SkeletonReport.h"
+#include "SubstituteHost.h"
+#include "SvgPicture.h"
+#include "Text.h"
+#include "ToolModule.h"
+
+namespace {
+void Print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::wstring PngPathFor(const std::wstring& svgPath)
+{
+    size_t dot = svgPath.find_last_of(L'.');
+    size_t slash = svgPath.find_last_of(L"\\/");
+    bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
+    return (hasExtension ? svgPath.substr(0, dot) : svgPath) + L".png";
+}
+
+// COM for the tool's automation and the script engines, for the whole run.
+class ComApartment {
+public:
+    ComApartment()
+    {
+        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (FAILED(hr))
+            throw WorkbenchError{kExitFailure, "COM cannot be started: " + ErrorText(hr)};
+    }
+    ~ComApartment() { CoUninitialize(); }
+};
+
+// Holds the tool attached to the host's document and views for as long as it
+// lives, as a host does while the tool is active.
+class Attachment {
+public:
+    Attachment(IVisualPlugin& tool, SubstituteHost& host) : m_tool(tool)
+    {
+        HRESULT hr = tool.Attach(&host.document, &host.views);
+        if (FAILED(hr))
+            throw WorkbenchError{kExitFailure, "the tool refused to attach: " + ErrorText(hr)};
+    }
+    ~Attachment() { m_tool.Detach(); }
+
+private:
+    IVisualPlugin& m_tool;
+};
+
+int Run(const Options& options)
+{
+    ComApartment com;
+    SubstituteHost host;
+    const ViewGeometry geometry;
+
+    ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
+    IVisualPlugin& tool = module.Tool();
+    ToolIdentity identity = AskIdentity(tool);
+    Print("Module: " + Utf8(module.Path()) + " (offers " + std::to_string(module.ToolCount()) + " tool" +
+          (module.ToolCount() == 1 ? "" : "s") + ")\n");
+    Print("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
+          "\nIcon: " + identity.icon + "\n\n");
+
+    Attachment attachment(tool, host);
+    for (const PropertySetting& setting : options.settings) {
+        SetProperty(tool, setting);
+        Print("Set " + Utf8(setting.name) + " = " + Utf8(setting.value) + "\n");
+    }
+    if (!options.scriptPath.empty()) {
+        Print("Script " + Utf8(options.scriptPath) + "\n");
+        RunScript(options.scriptPath, tool);
+    }
+    if (!options.settings.empty() || !options.scriptPath.empty())
+        Print("\n");
+    Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+
+    GestureReplay replay = ReplayGesture(tool, host, options.gesture, geometry);
+    Print(GestureText(options.gesture, replay, host) + "\n");
+    Print(SkeletonText(host.document.skeleton));
+
+    if (options.journal) {
+        const auto& lines = host.journal().Lines();
+        Print("\nJournal: " + std::to_string(lines.size()) +
+              " host calls in order (floats as their 32-bit patterns in hex)\n");
+        for (const std::string& line : lines)
+            Print("  " + line + "\n");
+    }
+
+    if (!options.svgPath.empty()) {
+        if (!WriteFile(options.svgPath, SvgPicture(host, options.gesture, geometry)))
+            throw WorkbenchError{kExitFailure, "cannot write the picture to '" + Utf8(options.svgPath) + "'"};
+        Print("\nPicture: " + Utf8(options.svgPath) + "\n");
+        Print(ConvertToPng(options.svgPath, PngPathFor(options.svgPath)) + "\n");
+    }
+    return kExitSuccess;
+}
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::wstring> arguments(argv + 1, argv + argc);
+    try {
+        Options options = ParseOptions(arguments);
+        if (options.help) {
+            Print(UsageText());
+            return kExitSuccess;
+        }
+        return Run(options);
+    } catch (const WorkbenchError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "workbench: %s\n", error.message.c_str());
+        return error.exitCode;
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Gesture.h"
+
+// One "--set Name=Value": the text is handed to the tool as typed, and the
+// tool's automation converts it to the property's type.
+struct PropertySetting {
+    std::wstring name;
+    std::wstring value;
+};
+
+// Everything the command line asks for.
+struct Options {
+    std::wstring modulePath;  // empty: Tarsiven.DLL beside the workbench
+    std::vector<PropertySetting> settings;
+    std::wstring scriptPath;
+    Gesture gesture = BuiltInGesture();
+    bool journal = false;
+    std::wstring svgPath;  // empty: no picture
+    bool help = false;
+};
+
+// Parses the arguments after the program name. A malformed option or gesture
+// throws WorkbenchError with kExitUsage and a one-line message.
+Options ParseOptions(const std::vector<std::wstring>& arguments);
+
+// The --help text.
+const char* UsageText();

@@ -1,0 +1,255 @@
+#include "PropertyPanel.h"
+
+#include <algorithm>
+#include <map>
+
+#include "CategorizeProperties.h"
+#include "Failure.h"
+#include "OwningRef.h"
+#include "Text.h"
+
+namespace {
+// The platform's standard categories, which a host names itself.
+std::string StandardCategoryName(int number)
+{
+    switch (number) {
+    case -1: return "Nil";
+    case -2: return "Misc";
+    case -3: return "Font";
+    case -4: return "Position";
+    case -5: return "Appearance";
+    case -6: return "Behavior";
+    case -7: return "Data";
+    case -8: return "List";
+    case -9: return "Text";
+    case -10: return "Scale";
+    case -11: return "DDE";
+    default: return "Category " + std::to_string(number);
+    }
+}
+constexpr int kMiscCategory = -2;
+
+std::string ValueText(VARIANT& value)
+{
+    if (value.vt == VT_BOOL) {
+        std::string text = value.boolVal ? "True" : "False";
+        if (value.boolVal != VARIANT_TRUE && value.boolVal != VARIANT_FALSE)
+            text += " (stored as " + std::to_string(value.boolVal) + ")";
+        return text;
+    }
+    VARIANT shown;
+    VariantInit(&shown);
+    HRESULT hr = VariantChangeType(&shown, &value, VARIANT_ALPHABOOL, VT_BSTR);
+    std::string text = SUCCEEDED(hr) ? Utf8(shown.bstrVal) : "(cannot be shown: " + ErrorText(hr) + ")";
+    VariantClear(&shown);
+    return text;
+}
+
+std::string ReadValue(IDispatch& dispatch, DISPID dispid)
+{
+    DISPPARAMS noArguments{nullptr, nullptr, 0, 0};
+    VARIANT value;
+    VariantInit(&value);
+    EXCEPINFO exception{};
+    HRESULT hr = dispatch.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &noArguments, &value,
+                                 &exception, nullptr);
+    std::string text = SUCCEEDED(hr) ? ValueText(value) : "(cannot be read: " + ErrorText(hr) + ")";
+    VariantClear(&value);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    return text;
+}
+
+std::string Browsing(IPerPropertyBrowsing* browsing, DISPID dispid)
+{
+    if (!browsing)
+        return "the tool has no IPerPropertyBrowsing";
+    std::string text;
+
+    BSTR display = nullptr;
+    HRESULT hr = browsing->GetDisplayString(dispid, &display);
+    if (hr == S_OK)
+        text = "display string \"" + Utf8(display) + "\"";
+    else if (hr == E_INVALIDARG)
+        text = "no display string";
+    else
+        text = "display string: " + ErrorText(hr);
+    SysFreeString(display);
+
+    CLSID page = CLSID_NULL;
+    hr = browsing->MapPropertyToPage(dispid, &page);
+    if (hr == S_OK && !IsEqualCLSID(page, CLSID_NULL)) {
+        wchar_t pageText[40] = L"";
+        StringFromGUID2(page, pageText, 40);
+        text += ", property page " + Utf8(pageText);
+    } else {
+        text += ", no property page";
+    }
+
+    CALPOLESTR strings{0, nullptr};
+    CADWORD cookies{0, nullptr};
+    hr = browsing->GetPredefinedStrings(dispid, &strings, &cookies);
+    if (hr == S_OK && strings.cElems > 0) {
+        text += ", predefined values:";
+        for (ULONG i = 0; i < strings.cElems; ++i)
+            text += std::string(i ? ", " : " ") + "\"" + Utf8(strings.pElems[i]) + "\"";
+    } else {
+        text += ", no predefined values";
+    }
+    for (ULONG i = 0; i < strings.cElems && strings.pElems; ++i)
+        CoTaskMemFree(strings.pElems[i]);
+    CoTaskMemFree(strings.pElems);
+    CoTaskMemFree(cookies.pElems);
+    return text;
+}
+
+// The readable properties that the type information lists, in its order.
+std::vector<PanelProperty> ListProperties(ITypeInfo& typeInfo)
+{
+    std::vector<PanelProperty> properties;
+    TYPEATTR* attributes = nullptr;
+    if (FAILED(typeInfo.GetTypeAttr(&attributes)))
+        return properties;
+    for (UINT i = 0; i < attributes->cFuncs; ++i) {
+        FUNCDESC* function = nullptr;
+        if (FAILED(typeInfo.GetFuncDesc(i, &function)))
+            continue;
+        bool shown = function->invkind == INVOKE_PROPERTYGET &&
+                     !(function->wFuncFlags & (FUNCFLAG_FHIDDEN | FUNCFLAG_FRESTRICTED));
+        if (shown) {
+            BSTR name = nullptr, help = nullptr;
+            typeInfo.GetDocumentation(function->memid, &name, &help, nullptr, nullptr);
+            PanelProperty property;
+            property.dispid = function->memid;
+            property.name = Utf8(name);
+            property.help = Utf8(help);
+            properties.push_back(property);
+            SysFreeString(name);
+            SysFreeString(help);
+        }
+        typeInfo.ReleaseFuncDesc(function);
+    }
+    typeInfo.ReleaseTypeAttr(attributes);
+    return properties;
+}
+
+// Frees what an EXCEPINFO holds and gives its description, if any.
+std::string TakeDescription(EXCEPINFO& exception)
+{
+    if (exception.pfnDeferredFillIn)
+        exception.pfnDeferredFillIn(&exception);
+    std::string description = Utf8(exception.bstrDescription);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    return description;
+}
+}  // namespace
+
+PropertyPanel ReadPropertyPanel(IVisualPlugin& tool)
+{
+    PropertyPanel panel;
+    OwningRef<IDispatch> dispatch;
+    HRESULT hr = tool.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.Put()));
+    if (FAILED(hr) || !dispatch) {
+        panel.problem = "the tool has no automation interface (IDispatch): " + ErrorText(hr);
+        return panel;
+    }
+    OwningRef<ITypeInfo> typeInfo;
+    hr = dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, typeInfo.Put());
+    if (FAILED(hr) || !typeInfo) {
+        panel.problem = "the tool's properties cannot be listed (GetTypeInfo): " + ErrorText(hr);
+        return panel;
+    }
+
+    OwningRef<ICategorizeProperties> categorize;
+    tool.QueryInterface(IID_ICategorizeProperties, reinterpret_cast<void**>(categorize.Put()));
+    OwningRef<IPerPropertyBrowsing> browsing;
+    tool.QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(browsing.Put()));
+
+    std::map<int, PanelCategory> byNumber;
+    for (PanelProperty& property : ListProperties(*typeInfo.Get())) {
+        // A property the tool does not file goes under Misc, as in a host's panel.
+        PROPCAT category = kMiscCategory;
+        if (categorize)
+            categorize->MapPropertyToCategory(property.dispid, &category);
+        property.category = category;
+        property.value = ReadValue(*dispatch.Get(), property.dispid);
+        property.browsing = Browsing(browsing.Get(), property.dispid);
+
+        PanelCategory& group = byNumber[category];
+        if (group.properties.empty()) {
+            group.number = category;
+            BSTR name = nullptr;
+            if (categorize)
+                categorize->GetCategoryName(category, LOCALE_USER_DEFAULT, &name);
+            group.name = name ? Utf8(name) : StandardCategoryName(category);
+            SysFreeString(name);
+        }
+        group.properties.push_back(property);
+    }
+    for (auto& entry : byNumber)
+        panel.categories.push_back(entry.second);
+    if (panel.categories.empty())
+        panel.problem = "the tool's type information lists no properties";
+    return panel;
+}
+
+std::string PanelText(const PropertyPanel& panel)
+{
+    std::string text = "Property panel\n";
+    if (!panel.problem.empty())
+        return text + "  (" + panel.problem + ")\n";
+    for (const PanelCategory& category : panel.categories) {
+        text += "  " + category.name + "\n";
+        for (const PanelProperty& property : category.properties) {
+            text += "    " + property.name + " = " + property.value + "\n";
+            text += "      DISPID " + std::to_string(property.dispid) + ", category " +
+                    std::to_string(property.category);
+            if (!property.help.empty())
+                text += ", \"" + property.help + "\"";
+            text += "\n      " + property.browsing + "\n";
+        }
+    }
+    return text;
+}
+
+void SetProperty(IVisualPlugin& tool, const PropertySetting& setting)
+{
+    const std::string shown = "--set " + Utf8(setting.name) + "=" + Utf8(setting.value);
+    OwningRef<IDispatch> dispatch;
+    HRESULT hr = tool.QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.Put()));
+    if (FAILED(hr) || !dispatch)
+        throw WorkbenchError{kExitPropertyError,
+                             shown + ": the tool has no automation interface (IDispatch): " + ErrorText(hr)};
+
+    DISPID dispid = DISPID_UNKNOWN;
+    LPOLESTR name = const_cast<LPOLESTR>(setting.name.c_str());
+    hr = dispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &dispid);
+    if (hr == DISP_E_UNKNOWNNAME)
+        throw WorkbenchError{kExitPropertyError, "unknown property '" + Utf8(setting.name) +
+                                                     "': the tool has no property of that name (" +
+                                                     ErrorText(hr) + ")"};
+    if (FAILED(hr))
+        throw WorkbenchError{kExitPropertyError, shown + ": the name cannot be looked up: " + ErrorText(hr)};
+
+    // The value goes as the text typed; the tool's automation converts it to
+    // the property's type, as it would for a host's panel.
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_BSTR;
+    argument.bstrVal = SysAllocString(setting.value.c_str());
+    DISPID putName = DISPID_PROPERTYPUT;
+    DISPPARAMS parameters{&argument, &putName, 1, 1};
+    EXCEPINFO exception{};
+    UINT badArgument = 0;
+    hr = dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &parameters, nullptr,
+                          &exception, &badArgument);
+    VariantClear(&argument);
+    std::string description = TakeDescription(exception);
+    if (FAILED(hr))
+        throw WorkbenchError{kExitPropertyError, shown + " rejected: " +
+                                                     (description.empty() ? ErrorText(hr)
+                                                                          : description + " (" + ErrorText(hr) + ")")};
+}

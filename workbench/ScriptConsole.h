@@ -1,0 +1,31 @@
+#pragma once
+
+#include <oaidl.h>
+
+#include <string>
+
+// The workbench's own object for scripts, the named item "Workbench": its one
+// method Echo(value, ...) prints its arguments on one line, as a host's
+// script console would. Dispatch only, without type information.
+class ScriptConsole : public IDispatch {
+public:
+    // Lines are printed with this prefix.
+    explicit ScriptConsole(std::string prefix) : m_prefix(std::move(prefix)) {}
+    virtual ~ScriptConsole() = default;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_refCount); }
+    // The workbench owns the object; Release never frees it.
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--m_refCount); }
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* dispids) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID riid, LCID locale, WORD flags, DISPPARAMS* parameters,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* badArgument) override;
+
+private:
+    std::string m_prefix;
+    long m_refCount = 1;
+};

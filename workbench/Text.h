@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Text conversions between the platform's UTF-16 and the UTF-8 the
+// workbench prints, and the platform's own wording of an HRESULT.
+
+std::string Utf8(const wchar_t* text);
+std::string Utf8(const std::wstring& text);
+std::wstring Wide(const std::string& text);
+
+// "Type mismatch. (0x80020005)": the system's message for the code when it
+// has one, always followed by the code itself.
+std::string ErrorText(HRESULT hr);
+
+// A float with three decimals, never "-0.000".
+std::string Decimal(float value);
