@@ -18,20 +18,7 @@ HRESULT HostBone::SetBoneStyle(std::int32_t newStyle)
 HRESULT HostBone::AddChildBone(const wchar_t* name, std::int32_t newId, const Matrix4* matrix, IHostBone** bone)
 {
     Record("AddChildBone", Quoted(name) + " " + std::to_string(newId) + " " + (matrix ? MatrixBits(*matrix) : "(null)"));
-    const Fault* fault = FaultFor("AddChildBone");
-    if (!bone)
-        return E_POINTER;
-    if (HandsBackNull(fault)) {
-        *bone = nullptr;
-        return ResultOf(fault);
-    }
-    if (!WritesOutputs(fault))
-        return ResultOf(fault);
-    if (!name || !matrix)
-        return E_POINTER;
-    // The bone is the skeleton's; the caller borrows it (no reference added).
-    *bone = m_skeleton.AddBone(Narrow(name), newId, *matrix, this);
-    return ResultOf(fault);
+    return m_skeleton.HandOutNewBone(FaultFor("AddChildBone"), name, newId, matrix, this, bone);
 }
 
 Matrix4 HostBone::World() const
@@ -60,7 +47,12 @@ HRESULT HostSkeleton::IsBoneIdUsed(std::uint8_t id, std::int32_t* used)
 HRESULT HostSkeleton::CreateRootBone(const wchar_t* name, std::int32_t id, const Matrix4* matrix, IHostBone** bone)
 {
     Record("CreateRootBone", Quoted(name) + " " + std::to_string(id) + " " + (matrix ? MatrixBits(*matrix) : "(null)"));
-    const Fault* fault = FaultFor("CreateRootBone");
+    return HandOutNewBone(FaultFor("CreateRootBone"), name, id, matrix, nullptr, bone);
+}
+
+HRESULT HostSkeleton::HandOutNewBone(const Fault* fault, const wchar_t* name, std::int32_t id, const Matrix4* matrix,
+                                     HostBone* parent, IHostBone** bone)
+{
     if (!bone)
         return E_POINTER;
     if (HandsBackNull(fault)) {
@@ -71,7 +63,8 @@ HRESULT HostSkeleton::CreateRootBone(const wchar_t* name, std::int32_t id, const
         return ResultOf(fault);
     if (!name || !matrix)
         return E_POINTER;
-    *bone = AddBone(Narrow(name), id, *matrix, nullptr);
+    // The bone is the skeleton's; the caller borrows it (no reference added).
+    *bone = AddBone(Narrow(name), id, *matrix, parent);
     return ResultOf(fault);
 }
 

@@ -44,8 +44,12 @@ public:
     HRESULT STDMETHODCALLTYPE CreateRootBone(const wchar_t* name, std::int32_t id, const Matrix4* matrix,
                                              IHostBone** bone) override;
 
-    // Creates a bone (root when parent is null) and journals nothing: the
-    // common work of CreateRootBone and AddChildBone.
+    // The common work of CreateRootBone and AddChildBone once journaled:
+    // honours the method's fault, then creates the bone and lends it out.
+    HRESULT HandOutNewBone(const Fault* fault, const wchar_t* name, std::int32_t id, const Matrix4* matrix,
+                           HostBone* parent, IHostBone** bone);
+
+    // Creates a bone (root when parent is null) and journals nothing.
     HostBone* AddBone(const std::string& name, std::int32_t id, const Matrix4& local, HostBone* parent);
 
     const std::vector<std::unique_ptr<HostBone>>& Bones() const { return m_bones; }

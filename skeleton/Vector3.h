@@ -1,4 +1,5 @@
 #pragma once
+
 #include <cstddef>
 
 // A point or direction in world units. The layout (three consecutive
