@@ -131,6 +131,11 @@ TEST_F(Automation, NullOutPointersAreRefused)
     EXPECT_EQ(shape->get_Corvalish(nullptr), E_POINTER);
     EXPECT_EQ(shape->GetTypeInfoCount(nullptr), E_POINTER);
     EXPECT_EQ(shape->GetTypeInfo(0, kLocale, nullptr), E_POINTER);
+    LPOLESTR names[1] = {const_cast<LPOLESTR>(L"NumSides")};
+    DISPID dispid = 77;
+    EXPECT_EQ(shape->GetIDsOfNames(IID_NULL, names, 1, kLocale, nullptr), E_POINTER);
+    EXPECT_EQ(shape->GetIDsOfNames(IID_NULL, nullptr, 1, kLocale, &dispid), E_POINTER);
+    EXPECT_EQ(dispid, 77);
 }
 
 struct NameCase {

@@ -153,18 +153,23 @@ TEST_F(FreshModule, ConcurrentFirstCallsLoadOnce)
     CloseHandle(start);
 }
 
-TEST_F(FreshModule, NoLockOnceLoaded)
+TEST_F(FreshModule, TheLockIsTakenOnlyWhileLoading)
 {
     IVisualPlugin* tool = module->CreateTool();
     ASSERT_NE(tool, nullptr);
     Held<IDispatch> dispatch;
     ASSERT_EQ(tool->QueryInterface(guids::kIDispatch, dispatch.outVoid()), S_OK);
-    ASSERT_EQ(Dispids(dispatch.get()), kDispids);  // loads
 
     ImportHook lockHook(module->handle, "KERNEL32.dll", "EnterCriticalSection",
                         reinterpret_cast<void*>(CountingEnterCriticalSection));
     ASSERT_TRUE(lockHook.Installed());
     g_realEnter = reinterpret_cast<decltype(g_realEnter)>(lockHook.Original());
+    g_locks = 0;
+
+    // The first call loads under the lock, then registers the cleanup
+    // (which takes the lock of the callback list).
+    ASSERT_EQ(Dispids(dispatch.get()), kDispids);
+    EXPECT_EQ(g_locks, 2);
     g_locks = 0;
 
     EXPECT_EQ(Dispids(dispatch.get()), kDispids);
@@ -177,6 +182,7 @@ TEST_F(FreshModule, NoLockOnceLoaded)
     EXPECT_EQ(g_locks, 0);
     EXPECT_EQ(g_loads, 1);
 
+    typeInfo.reset();
     dispatch.reset();
     EXPECT_EQ(tool->Release(), 0u);
 }

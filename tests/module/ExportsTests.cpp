@@ -110,6 +110,18 @@ TEST(Exports, NoClassObjectIsServed)
         EXPECT_EQ(object, nullptr) << c.what;
     }
     EXPECT_EQ(module.getClassObject(guids::kShape2D, guids::kIUnknown, nullptr), E_POINTER);
+
+    // The standard convention: the callee removes its three arguments.
+    void* object = kUntouched;
+    const SlotCall call = CallFunction(reinterpret_cast<void*>(module.getClassObject),
+                                       {reinterpret_cast<std::uintptr_t>(&guids::kShape2D),
+                                        reinterpret_cast<std::uintptr_t>(&guids::kIUnknown),
+                                        reinterpret_cast<std::uintptr_t>(&object)});
+    EXPECT_EQ(call.result, kClassNotAvailable);
+    EXPECT_EQ(object, nullptr);
+    if (kMeasuresStack) {
+        EXPECT_EQ(call.bytesRemoved, 12);
+    }
 }
 
 bool KeyExists(const wchar_t* path)
