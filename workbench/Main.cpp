@@ -12,6 +12,7 @@
 
 #include "Failure.h"
 #include "GestureReplay.h"
+#include "JournalText.h"
 #include "Options.h"
 #include "PngConverter.h"
 #include "PropertyPanel.h"
@@ -98,10 +99,9 @@ int Run(const Options& options)
 
     if (options.journal) {
         const auto& lines = host.journal().Lines();
-        Print("\nJournal: " + std::to_string(lines.size()) +
-              " host calls in order (floats as their 32-bit patterns in hex)\n");
+        Print("\nJournal: " + std::to_string(lines.size()) + " host calls in order\n");
         for (const std::string& line : lines)
-            Print("  " + line + "\n");
+            Print("  " + ReadableJournalLine(line) + "\n");
     }
 
     if (!options.svgPath.empty()) {

@@ -186,7 +186,7 @@ public:
 TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
 {
     const std::wstring svgPath = ScratchDirectory() + L"\\view.svg";
-    WorkbenchRun run = RunWorkbench({L"--svg", svgPath});
+    WorkbenchRun run = RunWorkbench({L"--svg", svgPath, L"--journal"});
     ASSERT_EQ(run.exitCode, 0u) << run.err;
 
     EXPECT_TRUE(HasLine(run.out, "Tool: Tarsiven")) << run.out;
@@ -203,6 +203,16 @@ TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
     EXPECT_TRUE(HasLine(run.out, "Drag box (from the last paint of the preview disc): centre (1.000, 1.000, 0.000), "
                                  "extents 10.000 x 20.000 x 0.000"));
     EXPECT_TRUE(HasLine(run.out, "Skeleton: 21 bones"));
+
+    // The journal, floats in decimal: the root bone gets the front view's
+    // orientation (the identity) and the translation (1, 3, 0); the disc is
+    // last painted scaled to the box (10 x 20) and moved to its centre.
+    for (const char* line : {"  context.BeginEdit 7 \"Create Skeleton\"", "  document.BeginChange \"Create Skeleton\"",
+                             "  skeleton.CreateRootBone \"hip\" 1 [1 0 0 0 0 1 0 0 0 0 1 0 1 3 0 1]",
+                             "  bone:lForearm.AddChildBone \"lHand\" 8 [1 0 0 0 0 1 0 0 0 0 1 0 2.5 0 0 1]",
+                             "  views.DrawMesh view=0 mesh=mesh world=[10 0 0 0 0 20 0 0 0 0 0 0 1 1 0 1] colour=FFFF0000 0 1 0",
+                             "  document.EndChange 1"})
+        EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line;
 
     std::vector<std::string> storage;
     std::vector<ExpectedBone> tree = ParsedTree(run.out, &storage);
@@ -249,7 +259,7 @@ TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
     EXPECT_EQ(disc[0].at("data-faces"), "64");
 }
 
-TEST(Workbench, PropertySettingsShowInThePanelAndShapeTheDisc)
+TEST(Workbench, OptionsShapeTheRun)
 {
     struct Case {
         std::vector<std::wstring> arguments;
@@ -259,6 +269,16 @@ TEST(Workbench, PropertySettingsShowInThePanelAndShapeTheDisc)
         {{L"--set", L"NumSides=300"}, {"    NumSides = 256", "    preview mesh: 257 vertices, 512 faces"}},
         {{L"--set", L"NumSides=0", L"--set", L"Corvalish=False"},
          {"    NumSides = 1", "    Corvalish = False", "    preview mesh: 2 vertices, 1 faces"}},
+        // A gesture of one's own in the top view, without snapping: (1, 1) to
+        // (3, 5), so width 2, height 4, centre (2, 3) and hip at (2, 3.4). The
+        // top view turns +y into -z, so abdomen's offset (0, 0.05 * 4, 0)
+        // lands at (2, 3.4, -0.2).
+        {{L"--no-snap", L"--view", L"3", L"--view-type", L"1", L"--down", L"432,368", L"--drag", L"496,240"},
+         {"Gesture in view 3, view type 1, snap off",
+          "  button-down at pixel (432, 368) -> anchor point (1.000, 1.000, 0.000)",
+          "  drag at pixel (496, 240) -> drag point (3.000, 5.000, 0.000)",
+          "  hip                    id   1  offset (2.000, 3.400, 0.000)  world (2.000, 3.400, 0.000)",
+          "    abdomen              id   2  offset (0.000, 0.200, 0.000)  world (2.000, 3.400, -0.200)"}},
     };
     for (const Case& c : cases) {
         WorkbenchRun run = RunWorkbench(c.arguments);
@@ -268,6 +288,8 @@ TEST(Workbench, PropertySettingsShowInThePanelAndShapeTheDisc)
     }
 }
 
+// Malformed options of every kind are covered in-process (OptionsTests);
+// here one of them shows the path to the exit code.
 TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
 {
     struct Case {
@@ -281,10 +303,6 @@ TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
          "(0x80020006)"},
         {{L"--set", L"NumSides=many"}, 5, "workbench: --set NumSides=many rejected: ", "(0x80020005)"},
         {{L"--down", L"10"}, 2, "workbench: malformed gesture: --down expects a pixel X,Y in whole numbers, got '10'", ""},
-        {{L"--drag", L"5,5"}, 2, "workbench: malformed gesture: --drag 5,5 comes before any --down", ""},
-        {{L"--view-type", L"top"}, 2, "workbench: malformed gesture: --view-type expects a view type", "got 'top'"},
-        {{L"--snap", L"0"}, 2, "workbench: malformed gesture: --snap expects a grid size greater than 0, got '0'", ""},
-        {{L"--frobnicate"}, 2, "workbench: unknown option '--frobnicate' (see --help)", ""},
         {{L"--module", ScratchDirectory() + L"\\absent.dll"}, 3, "workbench: cannot load module '", "absent.dll': "},
         {{L"--module", L"C:\\windows\\system32\\version.dll"}, 4, "workbench: module '",
          "version.dll' has no CreateVisualPlugins export: it is not a tool module"},

@@ -1,0 +1,66 @@
+#include "JournalText.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+std::string ShortestDecimal(float value)
+{
+    // Exponents only for the very small and the very large: 10, not 1e+01.
+    const double magnitude = std::fabs(static_cast<double>(value));
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e9);
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value && (!plain || !std::strchr(text, 'e')))
+            break;
+    }
+    return text;
+}
+
+bool IsFloatWord(const std::string& line, size_t start)
+{
+    if (start + 8 > line.size())
+        return false;
+    for (size_t i = start; i < start + 8; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(line[i])) || std::islower(static_cast<unsigned char>(line[i])))
+            return false;
+    char after = start + 8 < line.size() ? line[start + 8] : '\0';
+    return after == ',' || after == ')' || after == ' ' || after == ']';
+}
+}  // namespace
+
+std::string ReadableJournalLine(const std::string& line)
+{
+    std::string result;
+    int depth = 0;  // inside parentheses or brackets, where the floats are
+    for (size_t i = 0; i < line.size();) {
+        char c = line[i];
+        bool wordStart = depth > 0 && (line[i - 1] == '(' || line[i - 1] == '[' || line[i - 1] == ',' ||
+                                       line[i - 1] == ' ');
+        if (c == '"') {  // texts are copied untouched
+            size_t end = line.find('"', i + 1);
+            end = end == std::string::npos ? line.size() : end + 1;
+            result += line.substr(i, end - i);
+            i = end;
+        } else if (wordStart && IsFloatWord(line, i)) {
+            std::uint32_t bits = static_cast<std::uint32_t>(std::strtoul(line.substr(i, 8).c_str(), nullptr, 16));
+            float value = 0.0f;
+            std::memcpy(&value, &bits, sizeof(value));
+            result += ShortestDecimal(value);
+            i += 8;
+        } else {
+            if (c == '(' || c == '[')
+                ++depth;
+            else if ((c == ')' || c == ']') && depth > 0)
+                --depth;
+            result += c;
+            ++i;
+        }
+    }
+    return result;
+}
