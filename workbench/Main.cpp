@@ -107,8 +107,10 @@ int Run(const Options& options)
     if (!options.svgPath.empty()) {
         if (!WriteFile(options.svgPath, SvgPicture(host, options.gesture, geometry)))
             throw WorkbenchError{kExitFailure, "cannot write the picture to '" + Utf8(options.svgPath) + "'"};
-        Print("\nPicture: " + Utf8(options.svgPath) + "\n");
-        Print(ConvertToPng(options.svgPath, PngPathFor(options.svgPath)) + "\n");
+        const std::wstring pngPath = PngPathFor(options.svgPath);
+        std::string noPng = ConvertToPng(options.svgPath, pngPath);
+        Print("\nPicture: " + Utf8(options.svgPath) +
+              (noPng.empty() ? " and " + Utf8(pngPath) : " (no PNG: " + noPng + ")") + "\n");
     }
     return kExitSuccess;
 }

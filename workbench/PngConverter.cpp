@@ -86,19 +86,19 @@ std::string ConvertToPng(const std::wstring& svgPath, const std::wstring& pngPat
     const std::wstring svg = FullPath(svgPath), png = FullPath(pngPath);
     std::wstring command = Command(svg, png);
     if (command.empty())
-        return "PNG not written: rsvg-convert not found (Debian package librsvg2-bin)";
+        return "rsvg-convert not found (Debian package librsvg2-bin)";
 
     DeleteFileW(png.c_str());
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return "PNG not written: rsvg-convert could not be started: " +
+        return "rsvg-convert could not be started: " +
                ErrorText(HRESULT_FROM_WIN32(GetLastError()));
     WaitForSingleObject(process.hProcess, 60000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     if (!WaitForFile(png))
-        return "PNG not written: rsvg-convert produced nothing";
-    return "Picture: " + Utf8(png);
+        return "rsvg-convert produced nothing";
+    return std::string();
 }

@@ -84,7 +84,7 @@ void AddDisc(std::string& svg, const DrawnMesh& paint, const Projection& view)
     std::string colour = Colour(paint.colour);
     svg += "  <g class=\"preview-disc\" data-vertices=\"" + std::to_string(paint.vertices.size()) +
            "\" data-faces=\"" + std::to_string(paint.faces.size()) + "\" fill=\"" + colour +
-           "\" fill-opacity=\"0.08\" stroke=\"" + colour + "\" stroke-opacity=\"0.6\" stroke-width=\"0.75\">\n";
+           "\" fill-opacity=\"0.08\" stroke=\"" + colour + "\" stroke-opacity=\"0.35\" stroke-width=\"0.75\">\n";
     for (const FeedbackFace& face : paint.faces) {
         std::string points;
         bool complete = true;
