@@ -229,8 +229,8 @@ void SetProperty(IVisualPlugin& tool, const PropertySetting& setting)
     hr = dispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &dispid);
     if (hr == DISP_E_UNKNOWNNAME)
         throw WorkbenchError{kExitPropertyError, "unknown property '" + Utf8(setting.name) +
-                                                     "': the tool has no property of that name (" +
-                                                     ErrorText(hr) + ")"};
+                                                     "': the tool has no property of that name, " +
+                                                     ErrorText(hr)};
     if (FAILED(hr))
         throw WorkbenchError{kExitPropertyError, shown + ": the name cannot be looked up: " + ErrorText(hr)};
 
