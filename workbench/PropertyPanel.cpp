@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "CategorizeProperties.h"
+#include <ocidl.h>
+
+#include "ICategorizeProperties.h"
 #include "Failure.h"
 #include "OwningRef.h"
 #include "Text.h"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The demo command: installs what is missing, builds the x86_64 preset and runs
+# the workbench with its built-in gesture under Wine. The picture is left in
+# build/x86_64/workbench.svg (and .png). Extra arguments go to the workbench.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# rsvg-convert and a font for the picture's PNG copy.
+bash build-support/install-packages.sh librsvg2-bin fonts-dejavu-core
+
+cmake --preset x86_64 >/dev/null
+cmake --build --preset x86_64 --target workbench Tarsiven
+
+exec build-support/wine64-run build/x86_64/wine-prefix build/x86_64/bin/workbench.exe \
+  --svg build/x86_64/workbench.svg "$@"
