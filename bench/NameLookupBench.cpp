@@ -18,15 +18,6 @@
 
 namespace {
 
-volatile LONG g_locks = 0;
-void(WINAPI* g_realEnter)(LPCRITICAL_SECTION) = nullptr;
-
-void WINAPI CountingEnterCriticalSection(LPCRITICAL_SECTION section)
-{
-    InterlockedIncrement(&g_locks);
-    g_realEnter(section);
-}
-
 double Now()
 {
     static LARGE_INTEGER frequency = [] {
@@ -99,18 +90,17 @@ int main(int argc, char** argv)
     long cachedCalls = 0;
     double cached = 0.0;
     bool hooked = false;
+    LONG locks = 0;
     {
         // Counts the module's lock entries during the cached lookups; the
         // hook is gone again before the module is unloaded.
-        ImportHook lockHook(module, "KERNEL32.dll", "EnterCriticalSection",
-                            reinterpret_cast<void*>(CountingEnterCriticalSection));
-        g_realEnter = reinterpret_cast<decltype(g_realEnter)>(lockHook.Original());
-        hooked = lockHook.Installed();
+        LockCounter lockCounter(module);
+        hooked = lockCounter.Installed();
         cached = NanosecondsPerCall(budget, [&] {
             cachedResult = dispatch->GetIDsOfNames(IID_NULL, names, 1, 0x0409, &dispid);
         }, &cachedCalls);
+        locks = lockCounter.Count();
     }
-    const LONG locks = g_locks;
     long platformCalls = 0;
     const double platform = NanosecondsPerCall(budget, [&] {
         platformResult = typeInfo->GetIDsOfNames(names, 1, &dispid);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CountedObject.h"
 #include "Guids.h"
 #include "PropertyBrowsing.h"
 
@@ -36,19 +37,6 @@ TEST(BrowsingTables, PropertyPageLookupSkipsEntriesWithoutDescriptionOrWithData)
         EXPECT_TRUE(IsEqualCLSID(page, *c.page)) << c.dispid;
     }
 }
-
-// Counts its references.
-class Counted : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
-    ULONG references = 1;
-};
 
 Counted g_object;
 

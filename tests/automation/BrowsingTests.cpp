@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "CountedObject.h"
 #include "Guids.h"
 #include "ICategorizeProperties.h"
 #include "LoadedModule.h"
@@ -125,19 +126,6 @@ TEST_F(PropertyPanel, NoPredefinedStrings)
     EXPECT_EQ(browsing->GetPredefinedStrings(2, nullptr, &cookies), E_POINTER);
     EXPECT_EQ(browsing->GetPredefinedStrings(2, &strings, nullptr), E_POINTER);
 }
-
-// Counts its references, to see a VARIANT's interface released.
-class Counted : public IUnknown {
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override
-    {
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references; }
-    ULONG references = 1;
-};
 
 TEST_F(PropertyPanel, NoPredefinedValuesAndTheVariantIsCleared)
 {

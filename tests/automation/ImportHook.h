@@ -20,3 +20,20 @@ private:
     void** m_slot = nullptr;
     void* m_original = nullptr;
 };
+
+// Counts the critical sections one module enters, through its import table,
+// while the counter lives. One counter at a time.
+class LockCounter {
+public:
+    explicit LockCounter(HMODULE module);
+    ~LockCounter();
+    LockCounter(const LockCounter&) = delete;
+    LockCounter& operator=(const LockCounter&) = delete;
+
+    bool Installed() const { return m_hook.Installed(); }
+    LONG Count() const;
+    void Reset();
+
+private:
+    ImportHook m_hook;
+};

@@ -30,15 +30,6 @@ HRESULT WINAPI CountingLoadTypeLib(LPCOLESTR path, ITypeLib** library)
     return g_realLoadTypeLib(path, library);
 }
 
-volatile LONG g_locks = 0;
-void(WINAPI* g_realEnter)(LPCRITICAL_SECTION) = nullptr;
-
-void WINAPI CountingEnterCriticalSection(LPCRITICAL_SECTION section)
-{
-    InterlockedIncrement(&g_locks);
-    g_realEnter(section);
-}
-
 bool ModuleIsLoaded()
 {
     return GetModuleHandleW(LoadedModule::Path().c_str()) != nullptr;
@@ -160,17 +151,14 @@ TEST_F(FreshModule, TheLockIsTakenOnlyWhileLoading)
     Held<IDispatch> dispatch;
     ASSERT_EQ(tool->QueryInterface(guids::kIDispatch, dispatch.outVoid()), S_OK);
 
-    ImportHook lockHook(module->handle, "KERNEL32.dll", "EnterCriticalSection",
-                        reinterpret_cast<void*>(CountingEnterCriticalSection));
-    ASSERT_TRUE(lockHook.Installed());
-    g_realEnter = reinterpret_cast<decltype(g_realEnter)>(lockHook.Original());
-    g_locks = 0;
+    LockCounter locks(module->handle);
+    ASSERT_TRUE(locks.Installed());
 
     // The first call loads under the lock, then registers the cleanup
     // (which takes the lock of the callback list).
     ASSERT_EQ(Dispids(dispatch.get()), kDispids);
-    EXPECT_EQ(g_locks, 2);
-    g_locks = 0;
+    EXPECT_EQ(locks.Count(), 2);
+    locks.Reset();
 
     EXPECT_EQ(Dispids(dispatch.get()), kDispids);
     Held<ITypeInfo> typeInfo;
@@ -179,7 +167,7 @@ TEST_F(FreshModule, TheLockIsTakenOnlyWhileLoading)
     VariantInit(&result);
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
     EXPECT_EQ(dispatch->Invoke(1, IID_NULL, 0x0409, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
-    EXPECT_EQ(g_locks, 0);
+    EXPECT_EQ(locks.Count(), 0);
     EXPECT_EQ(g_loads, 1);
 
     typeInfo.reset();
