@@ -19,13 +19,9 @@ void SkeletonTool::BuildPreviewDisc()
 {
     if (!m_feedbackMesh)
         return;
-    // The property keeps the count within 1-256; holding the build to the same
-    // range keeps every vertex index within its 16-bit field whatever the field.
-    std::int32_t n = m_numSides;
-    if (n < kMinSides)
-        n = kMinSides;
-    if (n > kMaxSides)
-        n = kMaxSides;
+    // The property keeps the count in range already; the build holds to it too,
+    // whatever the field holds.
+    const std::int32_t n = LimitSides(m_numSides);
     const bool twoSided = m_useCorvalishNames != 0;
 
     // One record of each kind, zero-filled once and reused; the host copies

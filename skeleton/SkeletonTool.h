@@ -22,6 +22,13 @@ public:
     static constexpr std::int32_t kMaxSides = 256;
     static constexpr std::int32_t kDefaultSides = 32;
 
+    // A number of disc segments held to kMinSides-kMaxSides, so that every
+    // vertex index fits its 16-bit field.
+    static std::int32_t LimitSides(std::int32_t sides)
+    {
+        return sides > kMaxSides ? kMaxSides : sides < kMinSides ? kMinSides : sides;
+    }
+
     HRESULT Attach(IHostDocument* document, IHostViews* views);
     HRESULT Detach();
 

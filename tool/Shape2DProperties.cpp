@@ -14,12 +14,7 @@ HRESULT Shape2D::get_NumSides(LONG* pVal)
 // Out-of-range values are limited, not refused.
 HRESULT Shape2D::put_NumSides(LONG newVal)
 {
-    if (newVal > SkeletonTool::kMaxSides)
-        m_tool.m_numSides = SkeletonTool::kMaxSides;
-    else if (newVal < SkeletonTool::kMinSides)
-        m_tool.m_numSides = SkeletonTool::kMinSides;
-    else
-        m_tool.m_numSides = newVal;
+    m_tool.m_numSides = SkeletonTool::LimitSides(newVal);
     return S_OK;
 }
 

@@ -20,13 +20,13 @@ protected:
     {
         tool = module.CreateTool();
         ASSERT_NE(tool, nullptr);
-        ASSERT_EQ(tool->QueryInterface(guids::kICategorizeProperties, categories.outVoid()), S_OK);
-        ASSERT_EQ(tool->QueryInterface(guids::kIPerPropertyBrowsing, browsing.outVoid()), S_OK);
+        ASSERT_EQ(tool->QueryInterface(guids::kICategorizeProperties, reinterpret_cast<void**>(categories.Put())), S_OK);
+        ASSERT_EQ(tool->QueryInterface(guids::kIPerPropertyBrowsing, reinterpret_cast<void**>(browsing.Put())), S_OK);
     }
     void TearDown() override
     {
-        categories.reset();
-        browsing.reset();
+        categories.Reset();
+        browsing.Reset();
         if (tool) {
             EXPECT_EQ(tool->Release(), 0u);
         }
@@ -34,8 +34,8 @@ protected:
 
     LoadedModule module;
     IVisualPlugin* tool = nullptr;
-    Held<ICategorizeProperties> categories;
-    Held<IPerPropertyBrowsing> browsing;
+    OwningRef<ICategorizeProperties> categories;
+    OwningRef<IPerPropertyBrowsing> browsing;
 };
 
 TEST_F(PropertyPanel, PropertiesMapToTheirCategories)

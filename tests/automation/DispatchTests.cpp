@@ -20,11 +20,11 @@ protected:
     {
         tool = module.CreateTool();
         ASSERT_NE(tool, nullptr);
-        ASSERT_EQ(tool->QueryInterface(guids::kIShape2D, shape.outVoid()), S_OK);
+        ASSERT_EQ(tool->QueryInterface(guids::kIShape2D, reinterpret_cast<void**>(shape.Put())), S_OK);
     }
     void TearDown() override
     {
-        shape.reset();
+        shape.Reset();
         if (tool) {
             EXPECT_EQ(tool->Release(), 0u);
         }
@@ -61,7 +61,7 @@ protected:
 
     LoadedModule module;
     IVisualPlugin* tool = nullptr;
-    Held<IShape2D> shape;
+    OwningRef<IShape2D> shape;
 };
 
 TEST_F(Automation, PropertiesStartAt32AndTrue)
@@ -183,14 +183,14 @@ TEST_F(Automation, TypeInfoIsTheSameForEveryIndex)
     EXPECT_EQ(shape->GetTypeInfoCount(&count), S_OK);
     EXPECT_EQ(count, 1u);
 
-    Held<ITypeInfo> first;
-    Held<ITypeInfo> second;
-    ASSERT_EQ(shape->GetTypeInfo(0, kLocale, first.out()), S_OK);
-    ASSERT_NE(first.get(), nullptr);
+    OwningRef<ITypeInfo> first;
+    OwningRef<ITypeInfo> second;
+    ASSERT_EQ(shape->GetTypeInfo(0, kLocale, first.Put()), S_OK);
+    ASSERT_NE(first.Get(), nullptr);
     const ULONG before = first->AddRef();
     first->Release();
-    ASSERT_EQ(shape->GetTypeInfo(7, 0x0407, second.out()), S_OK);
-    EXPECT_EQ(first.get(), second.get());
+    ASSERT_EQ(shape->GetTypeInfo(7, 0x0407, second.Put()), S_OK);
+    EXPECT_EQ(first.Get(), second.Get());
     // One reference added per call.
     EXPECT_EQ(second->AddRef(), before + 1);
     second->Release();
@@ -205,8 +205,8 @@ TEST_F(Automation, TypeInfoIsTheSameForEveryIndex)
 // the platform's ITypeInfo::Invoke directly on the same object.
 TEST_F(Automation, InvokeFailuresAreThePlatformsOwn)
 {
-    Held<ITypeInfo> typeInfo;
-    ASSERT_EQ(shape->GetTypeInfo(0, kLocale, typeInfo.out()), S_OK);
+    OwningRef<ITypeInfo> typeInfo;
+    ASSERT_EQ(shape->GetTypeInfo(0, kLocale, typeInfo.Put()), S_OK);
 
     VARIANT text;
     VariantInit(&text);
@@ -235,7 +235,7 @@ TEST_F(Automation, InvokeFailuresAreThePlatformsOwn)
         EXPECT_EQ(got, c.result) << c.what;
         VariantClear(&result);
         const HRESULT direct =
-            typeInfo->Invoke(shape.get(), c.dispid, c.flags, &params, &result, nullptr, &argumentError);
+            typeInfo->Invoke(shape.Get(), c.dispid, c.flags, &params, &result, nullptr, &argumentError);
         EXPECT_EQ(got, direct) << c.what;
         VariantClear(&result);
     }

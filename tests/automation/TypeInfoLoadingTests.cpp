@@ -148,21 +148,21 @@ TEST_F(FreshModule, TheLockIsTakenOnlyWhileLoading)
 {
     IVisualPlugin* tool = module->CreateTool();
     ASSERT_NE(tool, nullptr);
-    Held<IDispatch> dispatch;
-    ASSERT_EQ(tool->QueryInterface(guids::kIDispatch, dispatch.outVoid()), S_OK);
+    OwningRef<IDispatch> dispatch;
+    ASSERT_EQ(tool->QueryInterface(guids::kIDispatch, reinterpret_cast<void**>(dispatch.Put())), S_OK);
 
     LockCounter locks(module->handle);
     ASSERT_TRUE(locks.Installed());
 
     // The first call loads under the lock, then registers the cleanup
     // (which takes the lock of the callback list).
-    ASSERT_EQ(Dispids(dispatch.get()), kDispids);
+    ASSERT_EQ(Dispids(dispatch.Get()), kDispids);
     EXPECT_EQ(locks.Count(), 2);
     locks.Reset();
 
-    EXPECT_EQ(Dispids(dispatch.get()), kDispids);
-    Held<ITypeInfo> typeInfo;
-    EXPECT_EQ(dispatch->GetTypeInfo(0, 0x0409, typeInfo.out()), S_OK);
+    EXPECT_EQ(Dispids(dispatch.Get()), kDispids);
+    OwningRef<ITypeInfo> typeInfo;
+    EXPECT_EQ(dispatch->GetTypeInfo(0, 0x0409, typeInfo.Put()), S_OK);
     VARIANT result;
     VariantInit(&result);
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
@@ -170,8 +170,8 @@ TEST_F(FreshModule, TheLockIsTakenOnlyWhileLoading)
     EXPECT_EQ(locks.Count(), 0);
     EXPECT_EQ(g_loads, 1);
 
-    typeInfo.reset();
-    dispatch.reset();
+    typeInfo.Reset();
+    dispatch.Reset();
     EXPECT_EQ(tool->Release(), 0u);
 }
 
@@ -181,11 +181,11 @@ TEST_F(FreshModule, UnloadAndLoadAgainLoadsTheTypeInformationAgain)
         SCOPED_TRACE(testing::Message() << "round " << round);
         IVisualPlugin* tool = module->CreateTool();
         ASSERT_NE(tool, nullptr);
-        Held<IDispatch> dispatch;
-        ASSERT_EQ(tool->QueryInterface(guids::kIDispatch, dispatch.outVoid()), S_OK);
-        EXPECT_EQ(Dispids(dispatch.get()), kDispids);
+        OwningRef<IDispatch> dispatch;
+        ASSERT_EQ(tool->QueryInterface(guids::kIDispatch, reinterpret_cast<void**>(dispatch.Put())), S_OK);
+        EXPECT_EQ(Dispids(dispatch.Get()), kDispids);
         EXPECT_EQ(g_loads, 1);
-        dispatch.reset();
+        dispatch.Reset();
         EXPECT_EQ(tool->Release(), 0u);
         EXPECT_EQ(module->canUnloadNow(), S_OK);
 

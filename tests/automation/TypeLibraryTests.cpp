@@ -30,7 +30,7 @@ class TypeLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(LoadTypeLibEx(LoadedModule::Path().c_str(), REGKIND_NONE, library.out()), S_OK);
+        ASSERT_EQ(LoadTypeLibEx(LoadedModule::Path().c_str(), REGKIND_NONE, library.Put()), S_OK);
     }
 
     // Name, help string and help file of a type (-1: the library itself) or member.
@@ -44,7 +44,7 @@ protected:
         return {Text(name), Text(help), Text(file)};
     }
 
-    Held<ITypeLib> library;
+    OwningRef<ITypeLib> library;
 };
 
 TEST_F(TypeLibrary, LibraryAttributes)
@@ -75,15 +75,15 @@ TEST_F(TypeLibrary, LibraryAttributes)
 
 TEST_F(TypeLibrary, CoclassShape2D)
 {
-    Held<ITypeInfo> coclass;
-    ASSERT_EQ(library->GetTypeInfo(0, coclass.out()), S_OK);
+    OwningRef<ITypeInfo> coclass;
+    ASSERT_EQ(library->GetTypeInfo(0, coclass.Put()), S_OK);
     TYPEATTR* attributes = nullptr;
     ASSERT_EQ(coclass->GetTypeAttr(&attributes), S_OK);
     EXPECT_TRUE(IsEqualGUID(attributes->guid, guids::kShape2D));
     EXPECT_EQ(attributes->wTypeFlags, TYPEFLAG_FCANCREATE);
     EXPECT_EQ(attributes->cImplTypes, 1);
     coclass->ReleaseTypeAttr(attributes);
-    const Documentation doc = Document(coclass.get(), MEMBERID_NIL);
+    const Documentation doc = Document(coclass.Get(), MEMBERID_NIL);
     EXPECT_EQ(doc.name, L"Shape2D");
     EXPECT_EQ(doc.help, L"(none)");
 
@@ -92,15 +92,15 @@ TEST_F(TypeLibrary, CoclassShape2D)
     EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT);
     HREFTYPE reference = 0;
     ASSERT_EQ(coclass->GetRefTypeOfImplType(0, &reference), S_OK);
-    Held<ITypeInfo> implemented;
-    ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.out()), S_OK);
-    EXPECT_EQ(Document(implemented.get(), MEMBERID_NIL).name, L"IShape2D");
+    OwningRef<ITypeInfo> implemented;
+    ASSERT_EQ(coclass->GetRefTypeInfo(reference, implemented.Put()), S_OK);
+    EXPECT_EQ(Document(implemented.Get(), MEMBERID_NIL).name, L"IShape2D");
 }
 
 TEST_F(TypeLibrary, InterfaceIShape2D)
 {
-    Held<ITypeInfo> shape;
-    ASSERT_EQ(library->GetTypeInfoOfGuid(guids::kIShape2D, shape.out()), S_OK);
+    OwningRef<ITypeInfo> shape;
+    ASSERT_EQ(library->GetTypeInfoOfGuid(guids::kIShape2D, shape.Put()), S_OK);
     TYPEATTR* attributes = nullptr;
     ASSERT_EQ(shape->GetTypeAttr(&attributes), S_OK);
     EXPECT_EQ(attributes->typekind, TKIND_INTERFACE);
@@ -111,19 +111,19 @@ TEST_F(TypeLibrary, InterfaceIShape2D)
     EXPECT_EQ(attributes->cVars, 0);
     EXPECT_EQ(attributes->cImplTypes, 1);
     shape->ReleaseTypeAttr(attributes);
-    const Documentation doc = Document(shape.get(), MEMBERID_NIL);
+    const Documentation doc = Document(shape.Get(), MEMBERID_NIL);
     EXPECT_EQ(doc.name, L"IShape2D");
     EXPECT_EQ(doc.help, L"(none)");
 
     // The base is IDispatch from the imported standard library, version 2.0.
     HREFTYPE reference = 0;
     ASSERT_EQ(shape->GetRefTypeOfImplType(0, &reference), S_OK);
-    Held<ITypeInfo> base;
-    ASSERT_EQ(shape->GetRefTypeInfo(reference, base.out()), S_OK);
-    EXPECT_EQ(Document(base.get(), MEMBERID_NIL).name, L"IDispatch");
-    Held<ITypeLib> imported;
+    OwningRef<ITypeInfo> base;
+    ASSERT_EQ(shape->GetRefTypeInfo(reference, base.Put()), S_OK);
+    EXPECT_EQ(Document(base.Get(), MEMBERID_NIL).name, L"IDispatch");
+    OwningRef<ITypeLib> imported;
     UINT index = 0;
-    ASSERT_EQ(base->GetContainingTypeLib(imported.out(), &index), S_OK);
+    ASSERT_EQ(base->GetContainingTypeLib(imported.Put(), &index), S_OK);
     TLIBATTR* importedAttributes = nullptr;
     ASSERT_EQ(imported->GetLibAttr(&importedAttributes), S_OK);
     EXPECT_TRUE(IsEqualGUID(importedAttributes->guid, guids::kStdOle));
@@ -159,8 +159,8 @@ TEST_F(TypeLibrary, FiveFunctionsInVtableOrder)
         {5000, INVOKE_FUNC, {L"GetDataType", L"bstrProp", L"pbstrType"},
          {{VT_BSTR, false, PARAMFLAG_FIN}, {VT_BSTR, true, out}}, L"(none)"},
     };
-    Held<ITypeInfo> shape;
-    ASSERT_EQ(library->GetTypeInfoOfGuid(guids::kIShape2D, shape.out()), S_OK);
+    OwningRef<ITypeInfo> shape;
+    ASSERT_EQ(library->GetTypeInfoOfGuid(guids::kIShape2D, shape.Put()), S_OK);
     for (int i = 0; i < 5; ++i) {
         const Function& f = expected[i];
         SCOPED_TRACE(testing::Message() << "function " << i);
@@ -193,7 +193,7 @@ TEST_F(TypeLibrary, FiveFunctionsInVtableOrder)
         for (UINT k = 0; k < count; ++k)
             got.push_back(Text(names[k]));
         EXPECT_EQ(got, f.names);
-        EXPECT_EQ(Document(shape.get(), f.dispid).help, f.help);
+        EXPECT_EQ(Document(shape.Get(), f.dispid).help, f.help);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "IVisualPlugin.h"
+#include "OwningRef.h"
 
 // Tarsiven.DLL loaded from the test program's own directory, as a host loads
 // it, with its five exports. Unloaded (one FreeLibrary) on destruction.
@@ -27,41 +28,6 @@ public:
     HRESULT(STDAPICALLTYPE* getClassObject)(REFCLSID, REFIID, void**) = nullptr;
     HRESULT(STDAPICALLTYPE* registerServer)() = nullptr;
     HRESULT(STDAPICALLTYPE* unregisterServer)() = nullptr;
-};
-
-// Releases a COM reference at the end of a scope.
-template <typename T>
-class Held {
-public:
-    Held() = default;
-    explicit Held(T* p) : m_p(p) {}
-    ~Held()
-    {
-        if (m_p)
-            m_p->Release();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-    T** out() { return &m_p; }
-    void** outVoid() { return reinterpret_cast<void**>(&m_p); }
-    void reset()
-    {
-        if (m_p)
-            m_p->Release();
-        m_p = nullptr;
-    }
-    T* release()
-    {
-        T* p = m_p;
-        m_p = nullptr;
-        return p;
-    }
-
-private:
-    T* m_p = nullptr;
 };
 
 // A BSTR freed at the end of a scope.
