@@ -1,17 +1,11 @@
 #include "HostViews.h"
 
+#include "ViewTypes.h"
+
 #include <cmath>
 #include <cstdio>
 
 namespace {
-Matrix4 FromRows(const float rows[16])
-{
-    Matrix4 m;
-    for (int i = 0; i < 16; ++i)
-        m.m[i] = rows[i];
-    return m;
-}
-
 float SnapToGrid(float value, float grid)
 {
     if (!(grid > 0.0f) || !std::isfinite(value))
@@ -22,14 +16,8 @@ float SnapToGrid(float value, float grid)
 
 HostViews::HostViews(HostContext& context) : HostObject(context, "views")
 {
-    // The host's own view matrices carry a camera position in their
-    // translation row; tools use only the orientation.
-    const float front[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -50, 1};
-    const float top[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 50, 0, 1};
-    const float left[16] = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 50, 0, 0, 1};
-    viewMatrices[0] = FromRows(front);
-    viewMatrices[1] = FromRows(top);
-    viewMatrices[2] = FromRows(left);
+    for (const ViewType& type : OfferedViewTypes())
+        viewMatrices[type.number] = ViewMatrixOf(type);
 }
 
 HRESULT HostViews::GetSnapEnabled(std::int16_t* enabled)
@@ -57,9 +45,7 @@ HRESULT HostViews::ScreenToWorld(std::int16_t view, const ScreenPoint* points, s
         return ResultOf(fault);
     const ViewCamera& camera = Camera(view);
     for (std::int32_t i = 0; i < count; ++i) {
-        worldPoints[i].x = static_cast<float>((points[i].x - camera.originX) / camera.pixelsPerUnit);
-        worldPoints[i].y = static_cast<float>((camera.originY - points[i].y) / camera.pixelsPerUnit);
-        worldPoints[i].z = 0.0f;
+        worldPoints[i] = camera.PixelToWorld(points[i].x, points[i].y);
         pointsHandedOut.push_back(worldPoints[i]);
     }
     return ResultOf(fault);

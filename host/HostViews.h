@@ -6,15 +6,8 @@
 #include "HostInterfaces.h"
 #include "HostMesh.h"
 #include "HostObject.h"
+#include "ViewCamera.h"
 
-// An orthographic camera: the screen pixel where the world origin appears and
-// the number of pixels per world unit. Screen y grows downwards, world y up;
-// every screen point lies in the world plane z = 0.
-struct ViewCamera {
-    double originX = 400.0;
-    double originY = 300.0;
-    double pixelsPerUnit = 20.0;
-};
 
 // One DrawMesh call as the views received it, with a copy of what the mesh
 // held at that moment.
@@ -28,8 +21,9 @@ struct DrawnMesh {
     std::vector<FeedbackFace> faces;
 };
 
-// The document's views: cameras per view number, an orientation per view
-// type, the snap setting and grid, and the meshes drawn.
+// The document's views: a camera per view number (each looking from its view
+// type's side), a view matrix per offered view type, the snap setting and
+// grid, and the meshes drawn.
 class HostViews : public HostObject<IHostViews> {
 public:
     explicit HostViews(HostContext& context);
@@ -46,7 +40,7 @@ public:
     ViewCamera& Camera(std::int16_t view) { return cameras[view]; }
 
     std::map<std::int16_t, ViewCamera> cameras;
-    std::map<std::int16_t, Matrix4> viewMatrices;  // by view type; unknown types are refused
+    std::map<std::int16_t, Matrix4> viewMatrices;  // by view type; other types are refused and get nothing written
     std::int16_t snapEnabled = 0;
     float gridSize = 1.0f;
     std::vector<DrawnMesh> draws;

@@ -7,19 +7,20 @@
 #include "HostViews.h"
 
 // The view the workbench shows: 800 x 800 pixels with the world origin at its
-// centre and 32 pixels per world unit (screen y grows downwards, world y
-// upwards). The workbench sets this camera on the view a gesture happens in.
+// centre and 32 pixels per world unit (screen y grows downwards). The
+// workbench sets this camera, looking from the gesture's view type, on the
+// view a gesture happens in.
 struct ViewGeometry {
     int widthPixels = 800;
     int heightPixels = 800;
-    ViewCamera camera{400.0, 400.0, 32.0};
+    ViewCamera camera{0, 400.0, 400.0, 32.0};
 };
 
 // One click-and-drag as a user makes it in a view: the button goes down at a
 // pixel, any number of drags follow, and the button comes up.
 struct Gesture {
     std::int16_t view = 0;
-    std::int16_t viewType = 0;  // 0 front, 1 top, 2 left in the substitute host; 6 the tool's own fixed one
+    std::int16_t viewType = 0;  // one the substitute host offers (ViewTypes.h)
     bool snap = true;
     float gridSize = 1.0f;
     ScreenPoint buttonDown{0, 0};

@@ -14,7 +14,9 @@ std::optional<Vector3> PointWrittenSince(const HostViews& views, size_t before)
 GestureReplay ReplayGesture(IVisualPlugin& tool, SubstituteHost& host, const Gesture& gesture,
                             const ViewGeometry& geometry)
 {
-    host.views.Camera(gesture.view) = geometry.camera;
+    ViewCamera camera = geometry.camera;
+    camera.viewType = gesture.viewType;
+    host.views.Camera(gesture.view) = camera;
     host.views.snapEnabled = gesture.snap ? 1 : 0;
     host.views.gridSize = gesture.gridSize;
 

@@ -269,16 +269,25 @@ TEST(Workbench, OptionsShapeTheRun)
         {{L"--set", L"NumSides=300"}, {"    NumSides = 256", "    preview mesh: 257 vertices, 512 faces"}},
         {{L"--set", L"NumSides=0", L"--set", L"Corvalish=False"},
          {"    NumSides = 1", "    Corvalish = False", "    preview mesh: 2 vertices, 1 faces"}},
-        // A gesture of one's own in the top view, without snapping: (1, 1) to
-        // (3, 5), so width 2, height 4, centre (2, 3) and hip at (2, 3.4). The
-        // top view turns +y into -z, so abdomen's offset (0, 0.05 * 4, 0)
-        // lands at (2, 3.4, -0.2).
+        // A gesture of one's own in the top view, without snapping. The top
+        // view looks down onto the x-z plane with -z up the screen, so the
+        // pixels land on (1, 0, -1) and (3, 0, -5): width 2, height 0 (the
+        // drag has no y), centre (2, 0, -3). The hip sits at the centre and
+        // lThigh's offset (0.15 * 2, 0, 0) stays along x when the hip turns.
         {{L"--no-snap", L"--view", L"3", L"--view-type", L"1", L"--down", L"432,368", L"--drag", L"496,240"},
          {"Gesture in view 3, view type 1, snap off",
-          "  button-down at pixel (432, 368) -> anchor point (1.000, 1.000, 0.000)",
-          "  drag at pixel (496, 240) -> drag point (3.000, 5.000, 0.000)",
-          "  hip                    id   1  offset (2.000, 3.400, 0.000)  world (2.000, 3.400, 0.000)",
-          "    abdomen              id   2  offset (0.000, 0.200, 0.000)  world (2.000, 3.400, -0.200)"}},
+          "  button-down at pixel (432, 368) -> anchor point (1.000, 0.000, -1.000)",
+          "  drag at pixel (496, 240) -> drag point (3.000, 0.000, -5.000)",
+          "  hip                    id   1  offset (2.000, 0.000, -3.000)  world (2.000, 0.000, -3.000)",
+          "    lThigh               id  16  offset (0.300, 0.000, 0.000)  world (2.300, 0.000, -3.000)"}},
+        // The left view looks from -x with +z to the right and +y up: the
+        // same pixels land on (0, 1, 1) and (0, 5, 3): width 0, height 4,
+        // hip at (0, 3.4, 2) and abdomen 0.05 * 4 above it.
+        {{L"--no-snap", L"--view-type", L"2", L"--down", L"432,368", L"--drag", L"496,240"},
+         {"  button-down at pixel (432, 368) -> anchor point (0.000, 1.000, 1.000)",
+          "  drag at pixel (496, 240) -> drag point (0.000, 5.000, 3.000)",
+          "  hip                    id   1  offset (0.000, 3.400, 2.000)  world (0.000, 3.400, 2.000)",
+          "    abdomen              id   2  offset (0.000, 0.200, 0.000)  world (0.000, 3.600, 2.000)"}},
     };
     for (const Case& c : cases) {
         WorkbenchRun run = RunWorkbench(c.arguments);
