@@ -71,7 +71,15 @@ protected:
     {
         m_context.journal.Record(m_name + "." + method + (arguments.empty() ? "" : " " + arguments));
     }
-    const Fault* FaultFor(const std::string& method) const { return m_context.faults.Find(m_name + "." + method); }
+    // The fault planned for this call, if any, noted in the journal beside
+    // the call's line (recorded just before).
+    const Fault* FaultFor(const std::string& method)
+    {
+        const Fault* fault = m_context.faults.Find(m_name + "." + method);
+        if (fault)
+            m_context.journal.NoteFault(DescribeFault(*fault));
+        return fault;
+    }
     HostContext& Context() { return m_context; }
 
 private:

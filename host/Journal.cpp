@@ -12,6 +12,23 @@ std::vector<std::string> Journal::Matching(const std::string& prefix) const
     return result;
 }
 
+void Journal::NoteFault(const std::string& description)
+{
+    if (!m_lines.empty())
+        m_faultNotes[m_lines.size() - 1] = description;
+}
+
+std::string Journal::FaultAt(size_t line) const
+{
+    auto it = m_faultNotes.find(line);
+    return it == m_faultNotes.end() ? std::string() : it->second;
+}
+
+void Journal::EndEvent(size_t firstLine, const std::string& call, const std::string& result)
+{
+    m_events.push_back({call, result, firstLine, m_lines.size()});
+}
+
 std::string FloatBits(float value)
 {
     std::uint32_t bits = 0;

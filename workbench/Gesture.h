@@ -16,6 +16,10 @@ struct ViewGeometry {
     ViewCamera camera{0, 400.0, 400.0, 32.0};
 };
 
+// The view numbers the workbench offers a gesture: 0 to kWorkbenchViews - 1,
+// as in a host's four-pane layout; each has the geometry above.
+constexpr int kWorkbenchViews = 4;
+
 // One click-and-drag as a user makes it in a view: the button goes down at a
 // pixel, any number of drags follow, and the button comes up.
 struct Gesture {

@@ -14,7 +14,6 @@
 #include "GestureReplay.h"
 #include "JournalText.h"
 #include "Options.h"
-#include "PngConverter.h"
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
 #include "SkeletonReport.h"
@@ -28,14 +27,6 @@ void Print(const std::string& text)
 {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
-}
-
-std::wstring PngPathFor(const std::wstring& svgPath)
-{
-    size_t dot = svgPath.find_last_of(L'.');
-    size_t slash = svgPath.find_last_of(L"\\/");
-    bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
-    return (hasExtension ? svgPath.substr(0, dot) : svgPath) + L".png";
 }
 
 // COM for the tool's automation and the script engines, for the whole run.
@@ -56,7 +47,9 @@ class Attachment {
 public:
     Attachment(IVisualPlugin& tool, SubstituteHost& host) : m_tool(tool)
     {
+        size_t first = host.journal().BeginEvent();
         HRESULT hr = tool.Attach(&host.document, &host.views);
+        host.journal().EndEvent(first, "Attach(document, views)", ResultName(hr));
         if (FAILED(hr))
             throw WorkbenchError{kExitFailure, "the tool refused to attach: " + ErrorText(hr)};
     }
@@ -80,9 +73,17 @@ int Run(const Options& options)
     Print("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
           "\nIcon: " + identity.icon + "\n\n");
 
+    // Faults are in place before the tool first meets the host.
+    for (const FaultRequest& request : options.faults) {
+        host.faults().Set(request.key, request.fault);
+        Print("Fault: " + request.method + " " + DescribeFault(request.fault) + "\n");
+    }
+    if (!options.faults.empty())
+        Print("\n");
+
     Attachment attachment(tool, host);
     for (const PropertySetting& setting : options.settings) {
-        SetProperty(tool, setting);
+        SetProperty(tool, setting, host.journal());
         Print("Set " + Utf8(setting.name) + " = " + Utf8(setting.value) + "\n");
     }
     if (!options.scriptPath.empty()) {
@@ -98,19 +99,16 @@ int Run(const Options& options)
     Print(SkeletonText(host.document.skeleton));
 
     if (options.journal) {
-        const auto& lines = host.journal().Lines();
-        Print("\nJournal: " + std::to_string(lines.size()) + " host calls in order\n");
-        for (const std::string& line : lines)
-            Print("  " + ReadableJournalLine(line) + "\n");
+        const Journal& journal = host.journal();
+        Print("\nJournal: " + std::to_string(journal.Events().size()) + " tool events and " +
+              std::to_string(journal.Lines().size()) + " host calls in order\n");
+        Print(JournalStory(journal));
     }
 
     if (!options.svgPath.empty()) {
         if (!WriteFile(options.svgPath, SvgPicture(host, options.gesture, geometry)))
             throw WorkbenchError{kExitFailure, "cannot write the picture to '" + Utf8(options.svgPath) + "'"};
-        const std::wstring pngPath = PngPathFor(options.svgPath);
-        std::string noPng = ConvertToPng(options.svgPath, pngPath);
-        Print("\nPicture: " + Utf8(options.svgPath) +
-              (noPng.empty() ? " and " + Utf8(pngPath) : " (no PNG: " + noPng + ")") + "\n");
+        Print("\nPicture: " + Utf8(options.svgPath) + "\n");
     }
     return kExitSuccess;
 }
@@ -123,6 +121,10 @@ int wmain(int argc, wchar_t** argv)
         Options options = ParseOptions(arguments);
         if (options.help) {
             Print(UsageText());
+            return kExitSuccess;
+        }
+        if (options.listFaults) {
+            Print("Host methods that --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
             return kExitSuccess;
         }
         return Run(options);

@@ -1,12 +1,17 @@
 #include "PropertyPanel.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <map>
 
 #include <ocidl.h>
 
 #include "ICategorizeProperties.h"
 #include "Failure.h"
+#include "JournalText.h"
 #include "OwningRef.h"
 #include "Text.h"
 
@@ -147,6 +152,78 @@ std::string TakeDescription(EXCEPINFO& exception)
     SysFreeString(exception.bstrHelpFile);
     return description;
 }
+// The type a property put takes, from the tool's type information
+// (VT_EMPTY when it does not say).
+VARTYPE PutType(IDispatch& dispatch, DISPID dispid)
+{
+    OwningRef<ITypeInfo> typeInfo;
+    if (FAILED(dispatch.GetTypeInfo(0, LOCALE_USER_DEFAULT, typeInfo.Put())) || !typeInfo)
+        return VT_EMPTY;
+    VARTYPE type = VT_EMPTY;
+    TYPEATTR* attributes = nullptr;
+    if (FAILED(typeInfo->GetTypeAttr(&attributes)))
+        return VT_EMPTY;
+    for (UINT i = 0; i < attributes->cFuncs && type == VT_EMPTY; ++i) {
+        FUNCDESC* function = nullptr;
+        if (FAILED(typeInfo->GetFuncDesc(i, &function)))
+            continue;
+        if (function->memid == dispid && function->invkind == INVOKE_PROPERTYPUT && function->cParams >= 1)
+            type = function->lprgelemdescParam[function->cParams - 1].tdesc.vt;
+        typeInfo->ReleaseFuncDesc(function);
+    }
+    typeInfo->ReleaseTypeAttr(attributes);
+    return type;
+}
+
+struct WholeRange {
+    long long low, high;
+};
+bool IntegerRange(VARTYPE type, WholeRange* range)
+{
+    switch (type) {
+    case VT_I1: *range = {-128, 127}; return true;
+    case VT_UI1: *range = {0, 255}; return true;
+    case VT_I2: *range = {-32768, 32767}; return true;
+    case VT_UI2: *range = {0, 65535}; return true;
+    case VT_I4:
+    case VT_INT: *range = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}; return true;
+    case VT_UI4:
+    case VT_UINT: *range = {0, std::numeric_limits<std::uint32_t>::max()}; return true;
+    default: return false;
+    }
+}
+
+bool IsTrueOrFalse(const std::wstring& text)
+{
+    return lstrcmpiW(text.c_str(), L"True") == 0 || lstrcmpiW(text.c_str(), L"False") == 0;
+}
+
+// Refuses, before the tool sees it, a value that does not suit the
+// property's type: the automation conversion would otherwise round "3.7" to
+// 4 or fail with no word on what is expected.
+void CheckValue(const PropertySetting& setting, VARTYPE type, const std::string& shown)
+{
+    const std::string name = Utf8(setting.name);
+    WholeRange range{};
+    if (IntegerRange(type, &range)) {
+        const std::wstring& text = setting.value;
+        bool digits = !text.empty() && text.find_first_not_of(L"+-0123456789") == std::wstring::npos;
+        wchar_t* end = nullptr;
+        errno = 0;
+        long long value = digits ? std::wcstoll(text.c_str(), &end, 10) : 0;
+        bool whole = digits && *end == L'\0';
+        bool inRange = whole && errno == 0 && value >= range.low && value <= range.high;
+        if (!inRange)
+            throw WorkbenchError{kExitPropertyError,
+                                 shown + " rejected: " + name + " takes a whole number from " +
+                                     std::to_string(range.low) + " to " + std::to_string(range.high) + ": " +
+                                     ErrorText(whole ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH)};
+    } else if (type == VT_BOOL) {
+        if (!IsTrueOrFalse(setting.value))
+            throw WorkbenchError{kExitPropertyError, shown + " rejected: " + name + " takes True or False: " +
+                                                         ErrorText(DISP_E_TYPEMISMATCH)};
+    }
+}
 }  // namespace
 
 PropertyPanel ReadPropertyPanel(IVisualPlugin& tool)
@@ -217,7 +294,7 @@ std::string PanelText(const PropertyPanel& panel)
     return text;
 }
 
-void SetProperty(IVisualPlugin& tool, const PropertySetting& setting)
+void SetProperty(IVisualPlugin& tool, const PropertySetting& setting, Journal& journal)
 {
     const std::string shown = "--set " + Utf8(setting.name) + "=" + Utf8(setting.value);
     OwningRef<IDispatch> dispatch;
@@ -236,6 +313,8 @@ void SetProperty(IVisualPlugin& tool, const PropertySetting& setting)
     if (FAILED(hr))
         throw WorkbenchError{kExitPropertyError, shown + ": the name cannot be looked up: " + ErrorText(hr)};
 
+    CheckValue(setting, PutType(*dispatch.Get(), dispid), shown);
+
     // The value goes as the text typed; the tool's automation converts it to
     // the property's type, as it would for a host's panel.
     VARIANT argument;
@@ -246,8 +325,10 @@ void SetProperty(IVisualPlugin& tool, const PropertySetting& setting)
     DISPPARAMS parameters{&argument, &putName, 1, 1};
     EXCEPINFO exception{};
     UINT badArgument = 0;
+    size_t first = journal.BeginEvent();
     hr = dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &parameters, nullptr,
                           &exception, &badArgument);
+    journal.EndEvent(first, "put " + Utf8(setting.name) + " = \"" + Utf8(setting.value) + "\"", ResultName(hr));
     VariantClear(&argument);
     std::string description = TakeDescription(exception);
     if (FAILED(hr))

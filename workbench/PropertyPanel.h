@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IVisualPlugin.h"
+#include "Journal.h"
 #include "Options.h"
 
 // The property panel as a host shows it: the tool's automation properties
@@ -35,6 +36,8 @@ PropertyPanel ReadPropertyPanel(IVisualPlugin& tool);
 std::string PanelText(const PropertyPanel& panel);
 
 // Writes one property by name (GetIDsOfNames, then Invoke with a
-// property put of the text as typed). Throws WorkbenchError with
-// kExitPropertyError for an unknown name or a value the tool rejects.
-void SetProperty(IVisualPlugin& tool, const PropertySetting& setting);
+// property put of the text as typed), marked in the journal as a tool event.
+// Throws WorkbenchError with kExitPropertyError for an unknown name, a value
+// that does not suit the property's type (the message names the type and its
+// range) or a value the tool rejects.
+void SetProperty(IVisualPlugin& tool, const PropertySetting& setting, Journal& journal);

@@ -17,6 +17,46 @@ std::string FullPath(const std::wstring& path)
     return Utf8(full);
 }
 
+// The architecture a module file is built for, from its PE header: "32-bit
+// (i686)", "64-bit (x86_64)", or empty when the file does not say.
+std::string ModuleArchitecture(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::string();
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_FILE_HEADER header{};
+    DWORD signature = 0, read = 0;
+    bool ok = ReadFile(file, &dos, sizeof(dos), &read, nullptr) && read == sizeof(dos) &&
+              dos.e_magic == IMAGE_DOS_SIGNATURE &&
+              SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+              ReadFile(file, &signature, sizeof(signature), &read, nullptr) && read == sizeof(signature) &&
+              signature == IMAGE_NT_SIGNATURE && ReadFile(file, &header, sizeof(header), &read, nullptr) &&
+              read == sizeof(header);
+    CloseHandle(file);
+    if (!ok)
+        return std::string();
+    switch (header.Machine) {
+    case IMAGE_FILE_MACHINE_I386: return "32-bit (i686)";
+    case IMAGE_FILE_MACHINE_AMD64: return "64-bit (x86_64)";
+    default: return std::string();
+    }
+}
+
+// Why a module did not load. A module of the other architecture is named as
+// such, with the workbench that loads it.
+std::string LoadFailure(const std::wstring& path, DWORD error)
+{
+    const bool ownIs64 = sizeof(void*) == 8;
+    const std::string own = ownIs64 ? "64-bit (x86_64)" : "32-bit (i686)";
+    const std::string other = ownIs64 ? "32-bit (i686)" : "64-bit (x86_64)";
+    if (error == ERROR_BAD_EXE_FORMAT && ModuleArchitecture(path) == other)
+        return "it is a " + other + " module and this workbench is " + own + "; the " + other.substr(0, 6) +
+               " workbench loads it: build/" + (ownIs64 ? "i686" : "x86_64") + "/bin/workbench.exe (build-support/wb --arch " +
+               (ownIs64 ? "i686" : "x86_64") + ")";
+    return ErrorText(HRESULT_FROM_WIN32(error));
+}
+
 // Takes a BSTR the tool handed out, freeing it.
 std::string TakeText(HRESULT hr, BSTR text)
 {
@@ -53,8 +93,8 @@ ToolModule::ToolModule(const std::wstring& path) : m_path(path)
     std::wstring full = Wide(FullPath(path));
     m_module = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!m_module)
-        throw WorkbenchError{kExitModuleMissing, "cannot load module '" + Utf8(full) + "': " +
-                                                     ErrorText(HRESULT_FROM_WIN32(GetLastError()))};
+        throw WorkbenchError{kExitModuleMissing,
+                             "cannot load module '" + Utf8(full) + "': " + LoadFailure(full, GetLastError())};
     m_path = full;
 
     auto create = reinterpret_cast<CreateVisualPluginsFunction>(

@@ -1,8 +1,11 @@
-// The workbench's command line, parsed in-process: what each option sets, and
-// the one-line message and exit code of every kind of malformed input.
+// The workbench's command line, parsed in-process: what each option sets, the
+// one-line message and exit code of every kind of malformed input, and the
+// README's option list, which must be the one the option table makes.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,7 @@
 TEST(WorkbenchOptions, AGestureOfOnesOwnReplacesTheBuiltInOne)
 {
     Options options = ParseOptions({L"--module", L"x.dll", L"--set", L"NumSides=7", L"--set", L"Corvalish=", L"--view",
-                                    L"-3", L"--view-type", L"6", L"--snap", L"0.25", L"--down", L"10,-20", L"--drag",
+                                    L"3", L"--view-type", L"6", L"--snap", L"0.25", L"--down", L"10,-20", L"--drag",
                                     L"30,40", L"--drag", L"50,60", L"--no-up", L"--journal", L"--svg", L"v.svg"});
     EXPECT_EQ(options.modulePath, L"x.dll");
     ASSERT_EQ(options.settings.size(), 2u);
@@ -20,7 +23,7 @@ TEST(WorkbenchOptions, AGestureOfOnesOwnReplacesTheBuiltInOne)
     EXPECT_EQ(options.settings[0].value, L"7");
     EXPECT_EQ(options.settings[1].name, L"Corvalish");
     EXPECT_EQ(options.settings[1].value, L"");
-    EXPECT_EQ(options.gesture.view, -3);
+    EXPECT_EQ(options.gesture.view, 3);
     EXPECT_EQ(options.gesture.viewType, 6);
     EXPECT_TRUE(options.gesture.snap);
     EXPECT_EQ(options.gesture.gridSize, 0.25f);
@@ -49,17 +52,49 @@ TEST(WorkbenchOptions, MalformedInputIsAUsageErrorWithOneLine)
         std::string message;
     };
     const Case cases[] = {
-        {{L"--down", L"10"}, "malformed gesture: --down expects a pixel X,Y in whole numbers, got '10'"},
-        {{L"--down", L"1,2", L"--drag", L"3,x"}, "malformed gesture: --drag expects a pixel X,Y in whole numbers, got '3,x'"},
+        {{L"--down", L"10"},
+         "malformed gesture: --down expects a pixel X,Y in whole numbers from -2147483648 to 2147483647, got '10'"},
+        {{L"--down", L"1,2", L"--drag", L"3,x"},
+         "malformed gesture: --drag expects a pixel X,Y in whole numbers from -2147483648 to 2147483647, got '3,x'"},
         {{L"--down", L"1,2", L"--down", L"3,4"}, "malformed gesture: a gesture has one --down"},
         {{L"--drag", L"5,5"}, "malformed gesture: --drag 5,5 comes before any --down"},
-        {{L"--down", L"1,99999999999"}, "malformed gesture: --down expects a pixel X,Y in whole numbers, got '1,99999999999'"},
-        {{L"--view", L"40000"},
-         "malformed gesture: --view expects a view number (a whole number from -32768 to 32767), got '40000'"},
+        {{L"--down", L"1,99999999999"},
+         "malformed gesture: --down expects a pixel X,Y in whole numbers from -2147483648 to 2147483647, got "
+         "'1,99999999999'"},
+        {{L"--down", L"1.5,2"},
+         "malformed gesture: --down expects a pixel X,Y in whole numbers from -2147483648 to 2147483647, got '1.5,2'"},
+        {{L"--view", L"40000"}, "malformed gesture: --view expects a view number from 0 to 3 (the workbench's views), got '40000'"},
+        {{L"--view", L"-1"}, "malformed gesture: --view expects a view number from 0 to 3 (the workbench's views), got '-1'"},
+        {{L"--view", L"4"}, "malformed gesture: --view expects a view number from 0 to 3 (the workbench's views), got '4'"},
+        {{L"--view", L"1.0"}, "malformed gesture: --view expects a view number from 0 to 3 (the workbench's views), got '1.0'"},
         {{L"--view-type", L"top"},
-         "malformed gesture: --view-type expects a view type (a whole number from -32768 to 32767), got 'top'"},
-        {{L"--snap", L"0"}, "malformed gesture: --snap expects a grid size greater than 0, got '0'"},
-        {{L"--snap", L"-1"}, "malformed gesture: --snap expects a grid size greater than 0, got '-1'"},
+         "malformed gesture: --view-type expects a view type the host offers, one of 0 (front), 1 (top), 2 (left), "
+         "3 (right), 4 (back), 5 (bottom), 6 (tool's own); got 'top'"},
+        {{L"--view-type", L"7"},
+         "malformed gesture: --view-type expects a view type the host offers, one of 0 (front), 1 (top), 2 (left), "
+         "3 (right), 4 (back), 5 (bottom), 6 (tool's own); got '7'"},
+        {{L"--view-type", L"-1"},
+         "malformed gesture: --view-type expects a view type the host offers, one of 0 (front), 1 (top), 2 (left), "
+         "3 (right), 4 (back), 5 (bottom), 6 (tool's own); got '-1'"},
+        {{L"--snap", L"0"}, "malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got '0'"},
+        {{L"--snap", L"-1"}, "malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got '-1'"},
+        {{L"--snap", L"1e300"},
+         "malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got '1e300'"},
+        {{L"--snap", L"1000001"},
+         "malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got '1000001'"},
+        {{L"--snap", L"nan"}, "malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got 'nan'"},
+        {{L"--fail", L"IHostDocument::Frobnicate"},
+         "--fail expects INTERFACE::METHOD[=MODE] naming a host method that can fail (see --fail list), got "
+         "'IHostDocument::Frobnicate'"},
+        {{L"--fail", L"GetEditContext"},
+         "--fail expects INTERFACE::METHOD[=MODE] naming a host method that can fail (see --fail list), got "
+         "'GetEditContext'"},
+        {{L"--fail", L"IHostDocument::GetEditContext=sometimes"},
+         "--fail IHostDocument::GetEditContext expects the mode fail, nothing, or null, got 'sometimes'"},
+        {{L"--fail", L"IHostViews::DrawMesh=null"},
+         "--fail IHostViews::DrawMesh expects the mode fail, nothing (it hands back no interface, so not null), got "
+         "'null'"},
+        {{L"--module", L""}, "option --module expects a file name, got ''"},
         {{L"--set", L"NumSides"}, "--set expects Name=Value, got 'NumSides'"},
         {{L"--set", L"=3"}, "--set expects Name=Value, got '=3'"},
         {{L"--svg"}, "option --svg needs a value (see --help)"},
@@ -74,4 +109,78 @@ TEST(WorkbenchOptions, MalformedInputIsAUsageErrorWithOneLine)
             EXPECT_EQ(error.message, c.message);
         }
     }
+}
+
+TEST(WorkbenchOptions, FaultsNameAHostMethodAndHowItMisbehaves)
+{
+    Options options = ParseOptions({L"--fail", L"IHostDocument::GetEditContext", L"--fail", L"IHostMesh::AddFace=nothing",
+                                    L"--fail", L"IHostBone::AddChildBone=null", L"--fail", L"IHostViews::SnapPoint=fail"});
+    ASSERT_EQ(options.faults.size(), 4u);
+    struct Expected {
+        const char* method;
+        const char* key;
+        HRESULT result;
+        bool writeNothing, handBackNull;
+    };
+    const Expected expected[] = {
+        {"IHostDocument::GetEditContext", "document.GetEditContext", E_FAIL, false, false},
+        {"IHostMesh::AddFace", "mesh.AddFace", S_OK, true, false},
+        {"IHostBone::AddChildBone", "bone:*.AddChildBone", S_OK, false, true},
+        {"IHostViews::SnapPoint", "views.SnapPoint", E_FAIL, false, false},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].method);
+        EXPECT_EQ(options.faults[i].method, expected[i].method);
+        EXPECT_EQ(options.faults[i].key, expected[i].key);
+        EXPECT_EQ(options.faults[i].fault.result, expected[i].result);
+        EXPECT_EQ(options.faults[i].fault.writeNothing, expected[i].writeNothing);
+        EXPECT_EQ(options.faults[i].fault.handBackNull, expected[i].handBackNull);
+    }
+    EXPECT_FALSE(options.listFaults);
+    EXPECT_TRUE(ParseOptions({L"--fail", L"list"}).listFaults);
+
+    // A bone's fault key reaches every bone; a bone's own fault comes first.
+    FaultPlan plan;
+    plan.Set("bone:*.AddChildBone", Fault{E_FAIL});
+    plan.Set("bone:hip.AddChildBone", Fault{E_OUTOFMEMORY});
+    ASSERT_NE(plan.Find("bone:chest.AddChildBone"), nullptr);
+    EXPECT_EQ(plan.Find("bone:chest.AddChildBone")->result, E_FAIL);
+    EXPECT_EQ(plan.Find("bone:hip.AddChildBone")->result, E_OUTOFMEMORY);
+    EXPECT_EQ(plan.Find("bone:chest.SetBoneStyle"), nullptr);
+    EXPECT_EQ(plan.Find("skeleton.AddChildBone"), nullptr);
+}
+
+TEST(WorkbenchOptions, EveryOptionOfTheTableIsParsedAndInTheHelp)
+{
+    const std::string usage = UsageText();
+    for (const OptionSpec& spec : OptionTable()) {
+        SCOPED_TRACE(spec.name);
+        EXPECT_NE(usage.find(std::string("\n  ") + spec.name + (spec.value ? " " : "")), std::string::npos);
+        std::vector<std::wstring> arguments{std::wstring(spec.name, spec.name + std::char_traits<char>::length(spec.name))};
+        if (spec.value)
+            arguments.push_back(L"x");  // a value: parsed or refused, never an unknown option
+        try {
+            ParseOptions(arguments);
+        } catch (const WorkbenchError& error) {
+            EXPECT_EQ(error.message.find("unknown option"), std::string::npos) << error.message;
+        }
+    }
+    for (std::string line : {"Usage: workbench.exe [options]", "  --view N            the view number of the gesture, 0 to 3 (default 0)"})
+        EXPECT_NE(usage.find(line + "\n"), std::string::npos) << line;
+}
+
+// The README lists the options between two marker lines; the list must be
+// the one the table makes (on a mismatch, paste the expected text there).
+TEST(WorkbenchOptions, TheReadmeListsTheOptionsOfTheTable)
+{
+    std::ifstream file(TARSIVEN_README, std::ios::binary);
+    ASSERT_TRUE(file) << "cannot read " << TARSIVEN_README;
+    std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- options: made by OptionsMarkdown() in workbench/Options.cpp -->\n";
+    const std::string end = "<!-- end of options -->";
+    size_t from = readme.find(begin), to = readme.find(end);
+    ASSERT_NE(from, std::string::npos) << "no line " << begin;
+    ASSERT_NE(to, std::string::npos) << "no line " << end;
+    from += begin.size();
+    EXPECT_EQ(readme.substr(from, to - from), OptionsMarkdown()) << "the list to paste:\n" << OptionsMarkdown();
 }

@@ -207,12 +207,37 @@ TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
     // The journal, floats in decimal: the root bone gets the front view's
     // orientation (the identity) and the translation (1, 3, 0); the disc is
     // last painted scaled to the box (10 x 20) and moved to its centre.
-    for (const char* line : {"  context.BeginEdit 7 \"Create Skeleton\"", "  document.BeginChange \"Create Skeleton\"",
-                             "  skeleton.CreateRootBone \"hip\" 1 [1 0 0 0 0 1 0 0 0 0 1 0 1 3 0 1]",
-                             "  bone:lForearm.AddChildBone \"lHand\" 8 [1 0 0 0 0 1 0 0 0 0 1 0 2.5 0 0 1]",
-                             "  views.DrawMesh view=0 mesh=mesh world=[10 0 0 0 0 20 0 0 0 0 0 0 1 1 0 1] colour=FFFF0000 0 1 0",
-                             "  document.EndChange 1"})
+    // Host calls are nested under the tool event that made them.
+    for (const char* line : {"    context.BeginEdit 7 \"Create Skeleton\"", "    document.BeginChange \"Create Skeleton\"",
+                             "    skeleton.CreateRootBone \"hip\" 1 [1 0 0 0 0 1 0 0 0 0 1 0 1 3 0 1]",
+                             "    bone:lForearm.AddChildBone \"lHand\" 8 [1 0 0 0 0 1 0 0 0 0 1 0 2.5 0 0 1]",
+                             "    views.DrawMesh view=0 mesh=mesh world=[10 0 0 0 0 20 0 0 0 0 0 0 1 1 0 1] colour=FFFF0000 0 1 0",
+                             "    document.EndChange 1"})
         EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line;
+
+    // The journal as a story: each tool event with its arguments and result,
+    // in the order of the gesture, the host calls of button-up under it.
+    const std::vector<std::string> events = {
+        "  Attach(document, views) -> S_OK",           "  OnButtonDown(view 0, pixel (275, 46)) -> S_OK",
+        "  OnPaint(view 0, view type 0) -> S_OK",      "  OnDrag(view 0, pixel (430, 300)) -> S_OK",
+        "  OnPaint(view 0, view type 0) -> S_OK",      "  OnDrag(view 0, pixel (590, 690)) -> S_OK",
+        "  OnPaint(view 0, view type 0) -> S_OK",      "  OnButtonUp(view 0, view type 0) -> S_OK",
+        "  OnPaint(view 0, view type 0) -> S_OK",
+    };
+    std::vector<std::string> storyEvents;
+    std::vector<std::string> afterButtonUp;
+    bool inButtonUp = false;
+    for (const std::string& line : Lines(run.out.substr(run.out.find("\nJournal: "))))
+        if (line.rfind("  O", 0) == 0 || line.rfind("  A", 0) == 0) {
+            storyEvents.push_back(line);
+            inButtonUp = line.rfind("  OnButtonUp(", 0) == 0;
+        } else if (inButtonUp && line.rfind("    ", 0) == 0) {
+            afterButtonUp.push_back(line);
+        }
+    EXPECT_EQ(storyEvents, events);
+    ASSERT_GE(afterButtonUp.size(), 3u);
+    EXPECT_EQ(afterButtonUp[0], "    document.GetEditContext");
+    EXPECT_EQ(afterButtonUp[1], "    context.BeginEdit 7 \"Create Skeleton\"");
 
     std::vector<std::string> storage;
     std::vector<ExpectedBone> tree = ParsedTree(run.out, &storage);
@@ -311,12 +336,35 @@ TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
         {{L"--set", L"Frobnicate=3"}, 5, "workbench: unknown property 'Frobnicate': the tool has no property of that name",
          "(0x80020006)"},
         {{L"--set", L"NumSides=many"}, 5, "workbench: --set NumSides=many rejected: ", "(0x80020005)"},
-        {{L"--down", L"10"}, 2, "workbench: malformed gesture: --down expects a pixel X,Y in whole numbers, got '10'", ""},
+        // A value is checked against the property's type before the tool sees it.
+        {{L"--set", L"NumSides=3.7"}, 5,
+         "workbench: --set NumSides=3.7 rejected: NumSides takes a whole number from -2147483648 to 2147483647: ",
+         "(0x80020005)"},
+        {{L"--set", L"NumSides=4294967296"}, 5,
+         "workbench: --set NumSides=4294967296 rejected: NumSides takes a whole number from -2147483648 to 2147483647: ",
+         "(0x8002000A)"},
+        {{L"--set", L"Corvalish=maybe"}, 5, "workbench: --set Corvalish=maybe rejected: Corvalish takes True or False: ",
+         "(0x80020005)"},
+        {{L"--view-type", L"9"}, 2, "workbench: malformed gesture: --view-type expects a view type the host offers, ",
+         "got '9'"},
+        // A file that cannot be read: the system's reason.
+        {{L"--script", ScratchDirectory() + L"\\absent.js"}, 6, "workbench: cannot read script '", "(0x80070002)"},
+        {{L"--down", L"10"}, 2,
+         "workbench: malformed gesture: --down expects a pixel X,Y in whole numbers from -2147483648 to 2147483647, "
+         "got '10'",
+         ""},
         {{L"--module", ScratchDirectory() + L"\\absent.dll"}, 3, "workbench: cannot load module '", "absent.dll': "},
         {{L"--module", L"C:\\windows\\system32\\version.dll"}, 4, "workbench: module '",
          "version.dll' has no CreateVisualPlugins export: it is not a tool module"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A module of the other architecture is named as such, with the workbench
+    // that loads it: the 64-bit prefix holds the system's 32-bit modules too.
+    if (sizeof(void*) == 8)
+        all.push_back({{L"--module", L"C:\\windows\\syswow64\\version.dll"}, 3, "workbench: cannot load module '",
+                       "version.dll': it is a 32-bit (i686) module and this workbench is 64-bit (x86_64); the 32-bit "
+                       "workbench loads it: build/i686/bin/workbench.exe (build-support/wb --arch i686)"});
+    for (const Case& c : all) {
         WorkbenchRun run = RunWorkbench(c.arguments);
         SCOPED_TRACE(c.messageStart);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
@@ -381,4 +429,39 @@ TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
             EXPECT_TRUE(found) << run.err;
         }
     }
+}
+
+// A plug-in author makes a host method misbehave from the command line and
+// watches the tool: with no edit context the tool builds nothing, and the
+// journal shows the fault where the call got it.
+TEST(Workbench, InjectedFaultsShowInTheRunAndTheJournal)
+{
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::vector<std::string> expectedLines;
+    };
+    const Case cases[] = {
+        {{L"--fail", L"IHostDocument::GetEditContext", L"--journal"},
+         {"Fault: IHostDocument::GetEditContext fails with E_FAIL (0x80004005)", "Skeleton: 0 bones",
+          "  OnButtonUp(view 0, view type 0) -> S_OK",
+          "    document.GetEditContext   <- injected fault: fails with E_FAIL (0x80004005)"}},
+        {{L"--fail", L"IHostDocument::GetEditContext=null", L"--journal"},
+         {"Skeleton: 0 bones", "    document.GetEditContext   <- injected fault: answers S_OK and hands back null"}},
+        // Every bone refuses children: only the root is built.
+        {{L"--fail", L"IHostBone::AddChildBone=null", L"--journal"},
+         {"Skeleton: 1 bones",
+          "    bone:hip.AddChildBone \"abdomen\" 2 [1 0 0 0 0 1 0 0 0 0 1 0 0 1 0 1]   <- injected fault: answers S_OK "
+          "and hands back null"}},
+    };
+    for (const Case& c : cases) {
+        WorkbenchRun run = RunWorkbench(c.arguments);
+        ASSERT_EQ(run.exitCode, 0u) << run.err;
+        for (const std::string& line : c.expectedLines)
+            EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line << "\n" << run.out;
+    }
+
+    WorkbenchRun list = RunWorkbench({L"--fail", L"list"});
+    EXPECT_EQ(list.exitCode, 0u);
+    EXPECT_TRUE(HasLine(list.out, "IHostDocument::GetEditContext   (modes fail, nothing, null)")) << list.out;
+    EXPECT_TRUE(HasLine(list.out, "IHostViews::DrawMesh   (modes fail, nothing)")) << list.out;
 }
