@@ -12,7 +12,7 @@
 #include "ICategorizeProperties.h"
 #include "Failure.h"
 #include "JournalText.h"
-#include "OwningRef.h"
+#include "Owning.h"
 #include "Text.h"
 
 namespace {
@@ -44,28 +44,19 @@ std::string ValueText(VARIANT& value)
             text += " (stored as " + std::to_string(value.boolVal) + ")";
         return text;
     }
-    VARIANT shown;
-    VariantInit(&shown);
-    HRESULT hr = VariantChangeType(&shown, &value, VARIANT_ALPHABOOL, VT_BSTR);
-    std::string text = SUCCEEDED(hr) ? Utf8(shown.bstrVal) : "(cannot be shown: " + ErrorText(hr) + ")";
-    VariantClear(&shown);
-    return text;
+    OwnedVariant shown;
+    HRESULT hr = VariantChangeType(shown.Put(), &value, VARIANT_ALPHABOOL, VT_BSTR);
+    return SUCCEEDED(hr) ? Utf8(shown->bstrVal) : "(cannot be shown: " + ErrorText(hr) + ")";
 }
 
 std::string ReadValue(IDispatch& dispatch, DISPID dispid)
 {
     DISPPARAMS noArguments{nullptr, nullptr, 0, 0};
-    VARIANT value;
-    VariantInit(&value);
-    EXCEPINFO exception{};
-    HRESULT hr = dispatch.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &noArguments, &value,
-                                 &exception, nullptr);
-    std::string text = SUCCEEDED(hr) ? ValueText(value) : "(cannot be read: " + ErrorText(hr) + ")";
-    VariantClear(&value);
-    SysFreeString(exception.bstrSource);
-    SysFreeString(exception.bstrDescription);
-    SysFreeString(exception.bstrHelpFile);
-    return text;
+    OwnedVariant value;
+    OwnedExcepInfo exception;
+    HRESULT hr = dispatch.Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &noArguments,
+                                 value.Put(), exception.Put(), nullptr);
+    return SUCCEEDED(hr) ? ValueText(*value.Modify()) : "(cannot be read: " + ErrorText(hr) + ")";
 }
 
 std::string Browsing(IPerPropertyBrowsing* browsing, DISPID dispid)
@@ -74,15 +65,14 @@ std::string Browsing(IPerPropertyBrowsing* browsing, DISPID dispid)
         return "the tool has no IPerPropertyBrowsing";
     std::string text;
 
-    BSTR display = nullptr;
-    HRESULT hr = browsing->GetDisplayString(dispid, &display);
+    OwnedBstr display;
+    HRESULT hr = browsing->GetDisplayString(dispid, display.Put());
     if (hr == S_OK)
-        text = "display string \"" + Utf8(display) + "\"";
+        text = "display string \"" + Utf8(display.Get()) + "\"";
     else if (hr == E_INVALIDARG)
         text = "no display string";
     else
         text = "display string: " + ErrorText(hr);
-    SysFreeString(display);
 
     CLSID page = CLSID_NULL;
     hr = browsing->MapPropertyToPage(dispid, &page);
@@ -115,43 +105,29 @@ std::string Browsing(IPerPropertyBrowsing* browsing, DISPID dispid)
 std::vector<PanelProperty> ListProperties(ITypeInfo& typeInfo)
 {
     std::vector<PanelProperty> properties;
-    TYPEATTR* attributes = nullptr;
-    if (FAILED(typeInfo.GetTypeAttr(&attributes)))
+    OwnedTypeAttr attributes;
+    if (FAILED(typeInfo.GetTypeAttr(attributes.Put(&typeInfo))))
         return properties;
     for (UINT i = 0; i < attributes->cFuncs; ++i) {
-        FUNCDESC* function = nullptr;
-        if (FAILED(typeInfo.GetFuncDesc(i, &function)))
+        OwnedFuncDesc function;
+        if (FAILED(typeInfo.GetFuncDesc(i, function.Put(&typeInfo))))
             continue;
         bool shown = function->invkind == INVOKE_PROPERTYGET &&
                      !(function->wFuncFlags & (FUNCFLAG_FHIDDEN | FUNCFLAG_FRESTRICTED));
         if (shown) {
-            BSTR name = nullptr, help = nullptr;
-            typeInfo.GetDocumentation(function->memid, &name, &help, nullptr, nullptr);
+            OwnedBstr name, help;
+            typeInfo.GetDocumentation(function->memid, name.Put(), help.Put(), nullptr, nullptr);
             PanelProperty property;
             property.dispid = function->memid;
-            property.name = Utf8(name);
-            property.help = Utf8(help);
+            property.name = Utf8(name.Get());
+            property.help = Utf8(help.Get());
             properties.push_back(property);
-            SysFreeString(name);
-            SysFreeString(help);
         }
-        typeInfo.ReleaseFuncDesc(function);
     }
-    typeInfo.ReleaseTypeAttr(attributes);
     return properties;
 }
 
-// Frees what an EXCEPINFO holds and gives its description, if any.
-std::string TakeDescription(EXCEPINFO& exception)
-{
-    if (exception.pfnDeferredFillIn)
-        exception.pfnDeferredFillIn(&exception);
-    std::string description = Utf8(exception.bstrDescription);
-    SysFreeString(exception.bstrSource);
-    SysFreeString(exception.bstrDescription);
-    SysFreeString(exception.bstrHelpFile);
-    return description;
-}
+
 // The type a property put takes, from the tool's type information
 // (VT_EMPTY when it does not say).
 VARTYPE PutType(IDispatch& dispatch, DISPID dispid)
@@ -160,18 +136,16 @@ VARTYPE PutType(IDispatch& dispatch, DISPID dispid)
     if (FAILED(dispatch.GetTypeInfo(0, LOCALE_USER_DEFAULT, typeInfo.Put())) || !typeInfo)
         return VT_EMPTY;
     VARTYPE type = VT_EMPTY;
-    TYPEATTR* attributes = nullptr;
-    if (FAILED(typeInfo->GetTypeAttr(&attributes)))
+    OwnedTypeAttr attributes;
+    if (FAILED(typeInfo->GetTypeAttr(attributes.Put(typeInfo.Get()))))
         return VT_EMPTY;
     for (UINT i = 0; i < attributes->cFuncs && type == VT_EMPTY; ++i) {
-        FUNCDESC* function = nullptr;
-        if (FAILED(typeInfo->GetFuncDesc(i, &function)))
+        OwnedFuncDesc function;
+        if (FAILED(typeInfo->GetFuncDesc(i, function.Put(typeInfo.Get()))))
             continue;
         if (function->memid == dispid && function->invkind == INVOKE_PROPERTYPUT && function->cParams >= 1)
             type = function->lprgelemdescParam[function->cParams - 1].tdesc.vt;
-        typeInfo->ReleaseFuncDesc(function);
     }
-    typeInfo->ReleaseTypeAttr(attributes);
     return type;
 }
 
@@ -260,11 +234,10 @@ PropertyPanel ReadPropertyPanel(IVisualPlugin& tool)
         PanelCategory& group = byNumber[category];
         if (group.properties.empty()) {
             group.number = category;
-            BSTR name = nullptr;
+            OwnedBstr name;
             if (categorize)
-                categorize->GetCategoryName(category, LOCALE_USER_DEFAULT, &name);
-            group.name = name ? Utf8(name) : StandardCategoryName(category);
-            SysFreeString(name);
+                categorize->GetCategoryName(category, LOCALE_USER_DEFAULT, name.Put());
+            group.name = name ? Utf8(name.Get()) : StandardCategoryName(category);
         }
         group.properties.push_back(property);
     }
@@ -317,20 +290,19 @@ void SetProperty(IVisualPlugin& tool, const PropertySetting& setting, Journal& j
 
     // The value goes as the text typed; the tool's automation converts it to
     // the property's type, as it would for a host's panel.
-    VARIANT argument;
-    VariantInit(&argument);
-    argument.vt = VT_BSTR;
-    argument.bstrVal = SysAllocString(setting.value.c_str());
+    OwnedVariant argument;
+    VARIANT* text = argument.Put();
+    text->vt = VT_BSTR;
+    text->bstrVal = OwnedBstr::Copy(setting.value.c_str()).Detach();
     DISPID putName = DISPID_PROPERTYPUT;
-    DISPPARAMS parameters{&argument, &putName, 1, 1};
-    EXCEPINFO exception{};
+    DISPPARAMS parameters{argument.Modify(), &putName, 1, 1};
+    OwnedExcepInfo exception;
     UINT badArgument = 0;
     size_t first = journal.BeginEvent();
     hr = dispatch->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &parameters, nullptr,
-                          &exception, &badArgument);
+                          exception.Put(), &badArgument);
     journal.EndEvent(first, "put " + Utf8(setting.name) + " = \"" + Utf8(setting.value) + "\"", ResultName(hr));
-    VariantClear(&argument);
-    std::string description = TakeDescription(exception);
+    std::string description = Utf8(exception.Complete().bstrDescription);
     if (FAILED(hr))
         throw WorkbenchError{kExitPropertyError, shown + " rejected: " +
                                                      (description.empty() ? ErrorText(hr)

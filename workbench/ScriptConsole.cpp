@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Owning.h"
 #include "Text.h"
 
 namespace {
@@ -63,16 +64,14 @@ HRESULT ScriptConsole::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAM
     // The arguments arrive last first.
     for (UINT i = 0; i < count; ++i) {
         VARIANT& argument = parameters->rgvarg[count - 1 - i];
-        VARIANT text;
-        VariantInit(&text);
-        HRESULT hr = VariantChangeType(&text, &argument, VARIANT_ALPHABOOL, VT_BSTR);
+        OwnedVariant text;
+        HRESULT hr = VariantChangeType(text.Put(), &argument, VARIANT_ALPHABOOL, VT_BSTR);
         if (FAILED(hr)) {
             if (badArgument)
                 *badArgument = count - 1 - i;
             return hr;
         }
-        line += (i ? " " : "") + Utf8(text.bstrVal);
-        VariantClear(&text);
+        line += (i ? " " : "") + Utf8(text->bstrVal);
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "Failure.h"
-#include "OwningRef.h"
+#include "Owning.h"
 #include "ScriptConsole.h"
 #include "Text.h"
 
@@ -90,16 +90,12 @@ public:
         LONG column = 0;
         if (SUCCEEDED(error->GetSourcePosition(&context, &line, &column)))
             m_failure.line = line + 1;  // the engine counts lines from 0
-        EXCEPINFO exception{};
-        if (SUCCEEDED(error->GetExceptionInfo(&exception))) {
-            if (exception.pfnDeferredFillIn)
-                exception.pfnDeferredFillIn(&exception);
-            m_failure.description = Utf8(exception.bstrDescription);
+        OwnedExcepInfo exception;
+        if (SUCCEEDED(error->GetExceptionInfo(exception.Put()))) {
+            const EXCEPINFO& info = exception.Complete();
+            m_failure.description = Utf8(info.bstrDescription);
             if (m_failure.description.empty())
-                m_failure.description = ErrorText(exception.scode ? exception.scode : E_FAIL);
-            SysFreeString(exception.bstrSource);
-            SysFreeString(exception.bstrDescription);
-            SysFreeString(exception.bstrHelpFile);
+                m_failure.description = ErrorText(info.scode ? info.scode : E_FAIL);
         }
         return S_OK;
     }
@@ -199,12 +195,9 @@ void RunScript(const std::wstring& path, IVisualPlugin& tool)
             EngineFailed(path, "setting the engine up", hr);
 
         // The text runs once the engine is started.
-        EXCEPINFO exception{};
+        OwnedExcepInfo exception;
         HRESULT parsed = parser->ParseScriptText(code.c_str(), nullptr, nullptr, nullptr, 0, 0, SCRIPTTEXT_ISVISIBLE,
-                                                 nullptr, &exception);
-        SysFreeString(exception.bstrSource);
-        SysFreeString(exception.bstrDescription);
-        SysFreeString(exception.bstrHelpFile);
+                                                 nullptr, exception.Put());
         HRESULT started = SUCCEEDED(parsed) ? engine->SetScriptState(SCRIPTSTATE_STARTED) : parsed;
         engine->Close();
 

@@ -58,11 +58,9 @@ std::string LoadFailure(const std::wstring& path, DWORD error)
 }
 
 // Takes a BSTR the tool handed out, freeing it.
-std::string TakeText(HRESULT hr, BSTR text)
+std::string TakeText(HRESULT hr, const OwnedBstr& text)
 {
-    std::string result = SUCCEEDED(hr) ? (text ? Utf8(text) : "(null)") : "(" + ErrorText(hr) + ")";
-    SysFreeString(text);
-    return result;
+    return SUCCEEDED(hr) ? (text ? Utf8(text.Get()) : "(null)") : "(" + ErrorText(hr) + ")";
 }
 
 std::string DescribeIcon(HRESULT hr, HICON icon)
@@ -91,37 +89,26 @@ ToolModule::ToolModule(const std::wstring& path) : m_path(path)
     // An absolute path, so that a relative one names a file and never starts
     // a search of the system directories.
     std::wstring full = Wide(FullPath(path));
-    m_module = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    m_module.Attach(LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     if (!m_module)
         throw WorkbenchError{kExitModuleMissing,
                              "cannot load module '" + Utf8(full) + "': " + LoadFailure(full, GetLastError())};
     m_path = full;
 
     auto create = reinterpret_cast<CreateVisualPluginsFunction>(
-        reinterpret_cast<void*>(GetProcAddress(m_module, "CreateVisualPlugins")));
-    if (!create) {
-        FreeLibrary(m_module);
+        reinterpret_cast<void*>(GetProcAddress(m_module.Get(), "CreateVisualPlugins")));
+    if (!create)
         throw WorkbenchError{kExitNotAToolModule,
                              "module '" + Utf8(full) + "' has no CreateVisualPlugins export: it is not a tool module"};
-    }
 
     // First the count query, then the tool itself.
     std::int32_t status = create(nullptr, &m_toolCount);
     if (status == 0 && m_toolCount >= 1)
-        status = create(&m_tool, &m_toolCount);
-    if (status != 0 || m_toolCount < 1 || !m_tool) {
-        FreeLibrary(m_module);
+        status = create(m_tool.Put(), &m_toolCount);
+    if (status != 0 || m_toolCount < 1 || !m_tool)
         throw WorkbenchError{kExitNotAToolModule, "module '" + Utf8(full) + "' offers no tool (CreateVisualPlugins gave " +
                                                       std::to_string(status) + ", count " +
                                                       std::to_string(m_toolCount) + ")"};
-    }
-}
-
-ToolModule::~ToolModule()
-{
-    if (m_tool)
-        m_tool->Release();
-    FreeLibrary(m_module);
 }
 
 std::wstring DefaultModulePath()
@@ -140,14 +127,12 @@ std::wstring DefaultModulePath()
 ToolIdentity AskIdentity(IVisualPlugin& tool)
 {
     ToolIdentity identity;
-    BSTR text = nullptr;
-    HRESULT hr = tool.GetName(&text);
+    OwnedBstr text;
+    HRESULT hr = tool.GetName(text.Put());
     identity.name = TakeText(hr, text);
-    text = nullptr;
-    hr = tool.GetVersion(&text);
+    hr = tool.GetVersion(text.Put());
     identity.version = TakeText(hr, text);
-    text = nullptr;
-    hr = tool.GetDescription(&text);
+    hr = tool.GetDescription(text.Put());
     identity.description = TakeText(hr, text);
 
     // The tool keeps its icon; the host must not destroy it.

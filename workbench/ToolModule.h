@@ -5,30 +5,30 @@
 #include <string>
 
 #include "IVisualPlugin.h"
+#include "Owning.h"
 
 // A tool module loaded as a host loads it: by path with LoadLibrary, asked
 // through CreateVisualPlugins how many tools it offers, and then for the tool.
-// Holds the tool's one reference and the module; releases the tool before the
-// module is unloaded.
+// Holds the module and the tool's one reference; the tool, declared after the
+// module, is released before the module is unloaded.
 class ToolModule {
 public:
     // Throws WorkbenchError: kExitModuleMissing when the module cannot be
     // loaded, kExitNotAToolModule when it has no CreateVisualPlugins or hands
     // out no tool.
     explicit ToolModule(const std::wstring& path);
-    ~ToolModule();
     ToolModule(const ToolModule&) = delete;
     ToolModule& operator=(const ToolModule&) = delete;
 
     const std::wstring& Path() const { return m_path; }
     std::int32_t ToolCount() const { return m_toolCount; }
-    IVisualPlugin& Tool() const { return *m_tool; }
+    IVisualPlugin& Tool() const { return *m_tool.Get(); }
 
 private:
     std::wstring m_path;
-    HMODULE m_module = nullptr;
+    OwnedLibrary m_module;
     std::int32_t m_toolCount = 0;
-    IVisualPlugin* m_tool = nullptr;
+    OwningRef<IVisualPlugin> m_tool;
 };
 
 // The default module: Tarsiven.DLL in the workbench's own directory.

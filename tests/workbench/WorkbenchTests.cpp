@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Owning.h"
 #include "WorkbenchRun.h"
 
 namespace {
@@ -99,69 +100,52 @@ std::string Narrow(BSTR text)
 bool ParseSvg(const std::wstring& path, const wchar_t* tag, std::vector<Attributes>* elements, std::string* error)
 {
     CLSID documentClass{};
-    IXMLDOMDocument* document = nullptr;
+    OwningRef<IXMLDOMDocument> document;
     if (FAILED(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)) ||
         FAILED(CoCreateInstance(documentClass, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                reinterpret_cast<void**>(&document)))) {
+                                reinterpret_cast<void**>(document.Put())))) {
         *error = "no XML parser";
         return false;
     }
     document->put_async(VARIANT_FALSE);
     document->put_resolveExternals(VARIANT_FALSE);
-    VARIANT source;
-    VariantInit(&source);
-    source.vt = VT_BSTR;
-    source.bstrVal = SysAllocString(path.c_str());
+    OwnedVariant source;
+    source.Put()->vt = VT_BSTR;
+    source.Modify()->bstrVal = OwnedBstr::Copy(path.c_str()).Detach();
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    document->load(source, &loaded);
-    VariantClear(&source);
+    document->load(source.Get(), &loaded);
     if (loaded != VARIANT_TRUE) {
-        IXMLDOMParseError* parseError = nullptr;
-        BSTR reason = nullptr;
-        if (SUCCEEDED(document->get_parseError(&parseError)) && parseError) {
-            parseError->get_reason(&reason);
-            parseError->Release();
-        }
-        *error = "not well-formed: " + Narrow(reason);
-        SysFreeString(reason);
-        document->Release();
+        OwningRef<IXMLDOMParseError> parseError;
+        OwnedBstr reason;
+        if (SUCCEEDED(document->get_parseError(parseError.Put())) && parseError)
+            parseError->get_reason(reason.Put());
+        *error = "not well-formed: " + Narrow(reason.Get());
         return false;
     }
-    IXMLDOMNodeList* nodes = nullptr;
-    BSTR tagName = SysAllocString(tag);
-    document->getElementsByTagName(tagName, &nodes);
-    SysFreeString(tagName);
+    OwningRef<IXMLDOMNodeList> nodes;
+    document->getElementsByTagName(OwnedBstr::Copy(tag).Get(), nodes.Put());
     long count = 0;
     if (nodes)
         nodes->get_length(&count);
     for (long i = 0; i < count; ++i) {
-        IXMLDOMNode* node = nullptr;
-        IXMLDOMNamedNodeMap* map = nullptr;
+        OwningRef<IXMLDOMNode> node;
+        OwningRef<IXMLDOMNamedNodeMap> map;
         Attributes attributes;
-        if (SUCCEEDED(nodes->get_item(i, &node)) && node && SUCCEEDED(node->get_attributes(&map)) && map) {
+        if (SUCCEEDED(nodes->get_item(i, node.Put())) && node && SUCCEEDED(node->get_attributes(map.Put())) && map) {
             long attributeCount = 0;
             map->get_length(&attributeCount);
             for (long a = 0; a < attributeCount; ++a) {
-                IXMLDOMNode* attribute = nullptr;
-                BSTR name = nullptr, text = nullptr;
-                if (SUCCEEDED(map->get_item(a, &attribute)) && attribute) {
-                    attribute->get_nodeName(&name);
-                    attribute->get_text(&text);
-                    attributes[Narrow(name)] = Narrow(text);
-                    SysFreeString(name);
-                    SysFreeString(text);
-                    attribute->Release();
+                OwningRef<IXMLDOMNode> attribute;
+                OwnedBstr name, text;
+                if (SUCCEEDED(map->get_item(a, attribute.Put())) && attribute) {
+                    attribute->get_nodeName(name.Put());
+                    attribute->get_text(text.Put());
+                    attributes[Narrow(name.Get())] = Narrow(text.Get());
                 }
             }
-            map->Release();
         }
-        if (node)
-            node->Release();
         elements->push_back(attributes);
     }
-    if (nodes)
-        nodes->Release();
-    document->Release();
     return true;
 }
 
