@@ -14,16 +14,9 @@ packages=(
 # Extra packages for the demo's picture; the caller may pass more.
 packages+=("$@")
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "install-packages: run as root (it installs Debian packages)" >&2
-  exit 1
-fi
-
 # The 32-bit Wine runs the shipped 32-bit module's tests.
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
-  need_update=1
-fi
+need_i386=
+dpkg --print-foreign-architectures | grep -qx i386 || need_i386=1
 
 missing=()
 for package in "${packages[@]}"; do
@@ -32,8 +25,24 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if [ "${#missing[@]}" -eq 0 ] && [ -z "${need_update:-}" ]; then
+# Nothing to do: any user may go on.
+if [ "${#missing[@]}" -eq 0 ] && [ -z "$need_i386" ]; then
   exit 0
+fi
+
+# Installing needs root: ask for it through sudo when there is one.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-packages: missing ${missing[*]:-}${need_i386:+ (and the i386 architecture)}; installing needs root" >&2
+  if command -v sudo >/dev/null; then
+    exec sudo bash "$0" "$@"
+  fi
+  echo "install-packages: run as root: bash build-support/install-packages.sh $*" >&2
+  exit 1
+fi
+
+if [ -n "$need_i386" ]; then
+  dpkg --add-architecture i386
+  need_update=1
 fi
 
 if [ "${#missing[@]}" -gt 0 ]; then

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The demo command: installs what is missing, builds the x86_64 preset and runs
-# the workbench with its built-in gesture under Wine. The picture is left in
-# build/x86_64/workbench.svg (and .png). Extra arguments go to the workbench.
+# The demo command: installs what is missing (asking for root only then),
+# builds the x86_64 preset and runs the workbench with its built-in gesture
+# under Wine. The workbench draws build/x86_64/workbench.svg; this script then
+# makes build/x86_64/workbench.png of it with rsvg-convert. Extra arguments go
+# to the workbench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,5 +13,11 @@ bash build-support/install-packages.sh librsvg2-bin fonts-dejavu-core
 cmake --preset x86_64 >/dev/null
 cmake --build --preset x86_64 --target workbench Tarsiven
 
-exec build-support/wine64-run build/x86_64/wine-prefix build/x86_64/bin/workbench.exe \
-  --svg build/x86_64/workbench.svg "$@"
+svg=build/x86_64/workbench.svg
+png=build/x86_64/workbench.png
+rm -f "$svg" "$png"
+build-support/wine-run --arch x86_64 build/x86_64/wine-prefix build/x86_64/bin/workbench.exe --svg "$svg" "$@"
+
+# The Windows program has written the SVG and ended; the PNG is Linux's job.
+rsvg-convert --output "$png" "$svg"
+echo "PNG: $png"

@@ -1,50 +1,94 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds both architectures and
-# runs the whole test suite on each: the x86_64 build under 64-bit Wine, the
-# shipped i686 build under 32-bit Wine in qemu user-mode emulation. Fails when
-# either suite fails; the last line sums up both.
+# The test command: installs what is missing (asking for root only then),
+# builds, and runs the test suite of each architecture: the x86_64 build
+# under 64-bit Wine, the shipped i686 build under 32-bit Wine in qemu
+# user-mode emulation. Fails when a suite fails; the last line sums up the
+# test cases of every architecture run.
+#
+# Usage: bash build-support/run-tests.sh [x86_64|i686|all] [--filter PATTERN]
+#   x86_64, i686    build and test this architecture only (default: all, both)
+#   --filter PATTERN  run only the test cases matching a GoogleTest filter,
+#                   e.g. 'WorkbenchOptions.*' or '*Fault*:*Journal*'
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
+usage() { sed -n '8,11p' "$0" | sed 's/^# \{0,1\}//'; }
+
+archs=(x86_64 i686)
+filter=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    x86_64 | i686) archs=("$1") ;;
+    all) archs=(x86_64 i686) ;;
+    --filter) [ $# -ge 2 ] || { usage >&2; exit 2; }; filter=$2; shift ;;
+    --filter=*) filter=${1#--filter=} ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "run-tests: unknown argument '$1'" >&2; usage >&2; exit 2 ;;
+  esac
+  shift
+done
+
 bash build-support/install-packages.sh || exit 1
 
-for arch in x86_64 i686; do
+for arch in "${archs[@]}"; do
   echo "== building $arch"
   cmake --preset "$arch" >/dev/null || exit 1
   cmake --build --preset "$arch" || exit 1
 done
 
+# GoogleTest reads its filter and its report destination from the
+# environment; the reports (one XML file per test program) give the counts.
+[ -n "$filter" ] && export GTEST_FILTER="$filter"
+
 passed=0
 failed=0
 status=0
+summary=()
+
+# Counts the test cases of the XML reports in a folder: "<passed> <failed>".
+count_cases() {
+  cat "$1"/*.xml 2>/dev/null | awk '
+    /<testcase / { cases++; open = ($0 !~ /\/>[[:space:]]*$/); failedNow = 0 }
+    /<failure/ && !failedNow { failures++; failedNow = 1 }
+    /<skipped/ || /result="skipped"/ { skipped++ }
+    END { print cases - failures - skipped, failures + 0 }'
+}
+
 run_suite() {
-  local arch=$1 runner=$2 prefix="build/$1/wine-prefix" log
+  local arch=$1 prefix="build/$1/wine-prefix" results="$PWD/build/$1/test-results" log
   log=$(mktemp)
-  echo "== testing $arch"
+  echo "== testing $arch${filter:+ (test cases matching $filter)}"
+  rm -rf "$results" && mkdir -p "$results"
   # One Wine session for the whole suite: every test program joins it.
-  "build-support/$runner" --start-server "$prefix" || { status=1; return; }
-  ctest --preset "$arch" -j 2 2>&1 | tee "$log"
+  build-support/wine-run --arch "$arch" --start-server "$prefix" || { status=1; failed=$((failed + 1)); return; }
+  GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
-  "build-support/$runner" --stop-server "$prefix"
-  # "100% tests passed, 0 tests failed out of 7"
-  local line
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
-  if [ -n "$line" ]; then
-    local total bad
-    bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-    total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-    passed=$((passed + total - bad))
-    failed=$((failed + bad))
-  else
-    failed=$((failed + 1))
-  fi
-  [ "$rc" -eq 0 ] || status=1
+  build-support/wine-run --arch "$arch" --stop-server "$prefix"
+
+  local counts casesPassed casesFailed program
+  counts=$(count_cases "$results")
+  casesPassed=${counts% *}
+  casesFailed=${counts#* }
+  # A test program that failed without a report (it crashed, or never ran)
+  # counts as one failed test case.
+  while read -r program; do
+    [ -e "$results/$program.xml" ] || casesFailed=$((casesFailed + 1))
+  done < <(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*/\1/p')
+  [ "$rc" -eq 0 ] && [ "$casesFailed" -eq 0 ] || status=1
+
+  local ctestLine
+  ctestLine=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
+  summary+=("$arch: $((casesPassed + casesFailed)) test cases, $casesPassed passed, $casesFailed failed (ctest: ${ctestLine:-no summary})")
+  passed=$((passed + casesPassed))
+  failed=$((failed + casesFailed))
   rm -f "$log"
 }
 
-run_suite x86_64 wine64-run
-run_suite i686 wine32-run
+for arch in "${archs[@]}"; do
+  run_suite "$arch"
+done
 
-echo "test programs on both architectures:"
+echo "== test cases per architecture"
+printf '%s\n' "${summary[@]}"
 echo "total: $passed passed, $failed failed"
 exit "$status"
