@@ -45,12 +45,12 @@ failed=0
 status=0
 summary=()
 
-# Counts the test cases of the XML reports in a folder: "<passed> <failed>".
+# Counts the test cases of the XML reports in a folder: "<passed> <failed>"
+# (a skipped case is neither).
 count_cases() {
   cat "$1"/*.xml 2>/dev/null | awk '
-    /<testcase / { cases++; open = ($0 !~ /\/>[[:space:]]*$/); failedNow = 0 }
+    /<testcase / { cases++; failedNow = 0; if ($0 ~ /result="skipped"/) skipped++ }
     /<failure/ && !failedNow { failures++; failedNow = 1 }
-    /<skipped/ || /result="skipped"/ { skipped++ }
     END { print cases - failures - skipped, failures + 0 }'
 }
 

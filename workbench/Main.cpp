@@ -88,7 +88,7 @@ int Run(const Options& options)
     }
     if (!options.scriptPath.empty()) {
         Print("Script " + Utf8(options.scriptPath) + "\n");
-        RunScript(options.scriptPath, tool);
+        RunScript(options.scriptPath, tool, host.journal());
     }
     if (!options.settings.empty() || !options.scriptPath.empty())
         Print("\n");

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Failure.h"
+#include "JournaledDispatch.h"
 #include "Owning.h"
 #include "ScriptConsole.h"
 #include "Text.h"
@@ -155,7 +156,7 @@ const wchar_t* LanguageOf(const std::wstring& path)
 }
 }  // namespace
 
-void RunScript(const std::wstring& path, IVisualPlugin& tool)
+void RunScript(const std::wstring& path, IVisualPlugin& tool, Journal& journal)
 {
     const wchar_t* language = LanguageOf(path);
     std::wstring code = ReadScript(path);
@@ -171,7 +172,8 @@ void RunScript(const std::wstring& path, IVisualPlugin& tool)
         EngineFailed(path, Utf8(std::wstring(L"finding the ") + language + L" engine").c_str(), hr);
 
     ScriptConsole console("script: ");
-    ScriptSite site(*dispatch.Get(), console);
+    JournaledDispatch journaled(*dispatch.Get(), journal);
+    ScriptSite site(journaled, console);
     ScriptFailure failure;
     {
         OwningRef<IActiveScript> engine;

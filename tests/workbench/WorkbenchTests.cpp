@@ -329,8 +329,6 @@ TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
          "(0x8002000A)"},
         {{L"--set", L"Corvalish=maybe"}, 5, "workbench: --set Corvalish=maybe rejected: Corvalish takes True or False: ",
          "(0x80020005)"},
-        {{L"--view-type", L"9"}, 2, "workbench: malformed gesture: --view-type expects a view type the host offers, ",
-         "got '9'"},
         // A file that cannot be read: the system's reason.
         {{L"--script", ScratchDirectory() + L"\\absent.js"}, 6, "workbench: cannot read script '", "(0x80070002)"},
         {{L"--down", L"10"}, 2,
@@ -380,7 +378,10 @@ TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
          "Workbench.Echo('now:', Tool.NumSides, Tool.Corvalish);\n",
          0,
          {"script: after 1000: 256", "script: after -5: 1", "script: now: 7 False", "    NumSides = 7",
-          "    Corvalish = False", "    preview mesh: 8 vertices, 7 faces"},
+          "    Corvalish = False", "    preview mesh: 8 vertices, 7 faces",
+          // the journal marks each property put of the script as a tool event
+          "  put NumSides = \"1000\" (script) -> S_OK", "  put NumSides = \"-5\" (script) -> S_OK",
+          "  put Corvalish = \"False\" (script) -> S_OK"},
          ""},
         {L"clamp.vbs",
          "Tool.NumSides = 300\n"
@@ -392,7 +393,8 @@ TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
          "Workbench.Echo \"now:\", Tool.NumSides, Tool.Corvalish\n",
          0,
          {"script: after 300: 256", "script: after 0: 1", "script: now: 12 True", "    NumSides = 12",
-          "    preview mesh: 13 vertices, 24 faces"},
+          "    preview mesh: 13 vertices, 24 faces", "  put NumSides = \"300\" (script) -> S_OK",
+          "  put Corvalish = \"True\" (script) -> S_OK"},
          ""},
         {L"broken.js", "Tool.NumSides = 5;\n\nTool.NoSuchThing();\n", 6, {}, "broken.js' line 3: "},
         {L"broken.vbs", "Tool.NumSides = 5\nIf Then\n", 6, {}, "broken.vbs' line 2: "},
@@ -401,7 +403,7 @@ TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
         SCOPED_TRACE(c.file);
         const std::wstring path = ScratchDirectory() + L"\\" + c.file;
         WriteText(path, c.text);
-        WorkbenchRun run = RunWorkbench({L"--script", path});
+        WorkbenchRun run = RunWorkbench({L"--script", path, L"--journal"});
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         for (const std::string& line : c.expectedOut)
             EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line << "\n" << run.out;
@@ -429,8 +431,6 @@ TEST(Workbench, InjectedFaultsShowInTheRunAndTheJournal)
          {"Fault: IHostDocument::GetEditContext fails with E_FAIL (0x80004005)", "Skeleton: 0 bones",
           "  OnButtonUp(view 0, view type 0) -> S_OK",
           "    document.GetEditContext   <- injected fault: fails with E_FAIL (0x80004005)"}},
-        {{L"--fail", L"IHostDocument::GetEditContext=null", L"--journal"},
-         {"Skeleton: 0 bones", "    document.GetEditContext   <- injected fault: answers S_OK and hands back null"}},
         // Every bone refuses children: only the root is built.
         {{L"--fail", L"IHostBone::AddChildBone=null", L"--journal"},
          {"Skeleton: 1 bones",

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include "Journal.h"
+
+// The tool's IDispatch as a script sees it: every call goes on to the tool,
+// and each property put is marked in the journal as a tool event, with the
+// property's name, the value as text and the HRESULT. The object lives on
+// the stack of whoever hands it out and outlives the script engine.
+class JournaledDispatch : public IDispatch {
+public:
+    JournaledDispatch(IDispatch& tool, Journal& journal) : m_tool(tool), m_journal(journal) {}
+    virtual ~JournaledDispatch() = default;
+    JournaledDispatch(const JournaledDispatch&) = delete;
+    JournaledDispatch& operator=(const JournaledDispatch&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_refCount); }
+    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--m_refCount); }
+
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return m_tool.GetTypeInfoCount(count); }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override
+    {
+        return m_tool.GetTypeInfo(index, locale, typeInfo);
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale,
+                                            DISPID* dispids) override
+    {
+        return m_tool.GetIDsOfNames(riid, names, count, locale, dispids);
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID riid, LCID locale, WORD flags, DISPPARAMS* parameters,
+                                     VARIANT* result, EXCEPINFO* exception, UINT* badArgument) override;
+
+private:
+    IDispatch& m_tool;
+    Journal& m_journal;
+    long m_refCount = 1;
+};
