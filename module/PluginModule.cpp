@@ -46,11 +46,19 @@ HRESULT PluginModule::RegisterExitCallback(ExitFunction function, void* argument
         return E_OUTOFMEMORY;
     node->function = function;
     node->argument = argument;
-    EnterCriticalSection(&m_moduleLock);
+    ScopedLock lock(m_moduleLock);
     node->next = m_exitCallbacks;
     m_exitCallbacks = node;
-    LeaveCriticalSection(&m_moduleLock);
     return S_OK;
+}
+
+int PluginModule::ExitCallbackCount()
+{
+    ScopedLock lock(m_moduleLock);
+    int count = 0;
+    for (const ExitCallback* node = m_exitCallbacks; node; node = node->next)
+        ++count;
+    return count;
 }
 
 HRESULT PluginModule::GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
@@ -65,11 +73,10 @@ HRESULT PluginModule::GetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
         if (!entry->classObject) {
             // Created once; the second test sees an object another thread
             // created while this one waited.
-            EnterCriticalSection(&m_classTableLock);
+            ScopedLock lock(m_classTableLock);
             if (!entry->classObject)
-                result = entry->createClassObject(entry->argument, IID_IUnknown,
+                result = entry->createClassObject(entry->argument, __uuidof(IUnknown),
                                                   reinterpret_cast<void**>(&entry->classObject));
-            LeaveCriticalSection(&m_classTableLock);
         }
         if (entry->classObject)
             result = entry->classObject->QueryInterface(riid, ppv);

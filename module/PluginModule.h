@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <unknwn.h>
 
+#include "ScopedLock.h"
+
 // Module-wide state: the instance handle, the count of live tool objects, the
 // class table, the two locks and the callbacks to run when the module unloads.
 
@@ -51,7 +53,20 @@ public:
     LONG AddLiveObject() { return InterlockedIncrement(&m_lockCount); }
     LONG RemoveLiveObject() { return InterlockedDecrement(&m_lockCount); }
     bool HasLiveObjects() const { return m_lockCount != 0; }
+    LONG LiveObjectCount() const { return m_lockCount; }
 
+    // The module's own instance handle, received at process attach.
+    HINSTANCE Instance() const { return m_instance; }
+
+    // Holds the module lock for the caller's scope: it serialises the list
+    // of exit callbacks and the one-time loading of the type information.
+    ScopedLock LockModule() { return ScopedLock(m_moduleLock); }
+
+    // How many exit callbacks are registered, each registration counted;
+    // only between Initialize and Exit (it takes the module lock).
+    int ExitCallbackCount();
+
+private:
     HINSTANCE m_instance = nullptr;
     volatile LONG m_lockCount = 0;
     ClassEntry* m_classTable = nullptr;

@@ -2,16 +2,12 @@
 // drawn at every paint scaled to the drag box, turned to the view and moved to
 // the box centre.
 
-#include <cmath>
-
-#include "Degrees.h"
 #include "DragBox.h"
 #include "FeedbackRecords.h"
 #include "SkeletonTool.h"
 #include "ViewOrientation.h"
 
 namespace {
-constexpr double kDiscRadius = 0.5;
 constexpr std::uint32_t kPreviewColour = 0xFFFF0000u;
 }  // namespace
 
@@ -34,16 +30,12 @@ void SkeletonTool::BuildPreviewDisc()
     m_feedbackMesh->Clear();
     m_feedbackMesh->AddVertex(&vertex, &unusedIndex);  // vertex 0: the centre
 
-    // The angle is accumulated in single precision; its radians are formed and
-    // its cosine and sine taken in double precision.
-    const float step = 360.0f / static_cast<float>(n);
-    float degrees = 0.0f;
+    // The ring is computed once per number of sides (DiscRing).
+    const DiscRing::Point* ring = m_ring.For(n);
     for (std::int32_t k = 0; k < n; ++k) {
-        const double radians = DegreesToRadians(static_cast<double>(degrees));
-        vertex.position.x = static_cast<float>(std::cos(radians) * kDiscRadius);
-        vertex.position.y = static_cast<float>(std::sin(radians) * kDiscRadius);
+        vertex.position.x = ring[k].x;
+        vertex.position.y = ring[k].y;
         m_feedbackMesh->AddVertex(&vertex, &unusedIndex);
-        degrees += step;
     }
 
     // Forward faces wind counter-clockwise seen from +z; a two-sided disc
@@ -68,7 +60,7 @@ HRESULT SkeletonTool::OnPaint(std::int16_t view, std::int16_t viewType)
 {
     if (!m_views || !m_feedbackMesh)
         return S_OK;
-    const Matrix4 orientation = ViewOrientation(m_views.Get(), view, viewType);
+    const Matrix4 orientation = ViewOrientation(m_views.Get(), view, viewType, m_fixedOrientation);
     const DragBox box = DragBox::Between(m_anchorPoint, m_dragPoint);
     // Scale first, then orient, then move to the centre.
     Matrix4 world = Matrix4::Scale(box.extents);

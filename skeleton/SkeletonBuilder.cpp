@@ -45,7 +45,7 @@ HRESULT SkeletonTool::OnButtonUp(std::int32_t /*ignored*/, std::int16_t view, st
         return S_OK;
     editContext->BeginEdit(kEditKind, kCreateSkeletonLabel);
 
-    Matrix4 rootMatrix = ViewOrientation(m_views.Get(), view, viewType);
+    Matrix4 rootMatrix = ViewOrientation(m_views.Get(), view, viewType, m_fixedOrientation);
     const DragBox box = DragBox::Between(m_anchorPoint, m_dragPoint);
     const float width = box.extents.x;
     const float height = box.extents.y;

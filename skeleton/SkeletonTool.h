@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "DiscRing.h"
 #include "HostInterfaces.h"
 #include "OwningRef.h"
 #include "Vector3.h"
+#include "ViewOrientation.h"
 
 // The interactive state of the skeleton tool and its event handlers: attach
 // and detach, button-down, drag, button-up (which builds the skeleton) and
@@ -19,7 +21,7 @@
 class SkeletonTool {
 public:
     static constexpr std::int32_t kMinSides = 1;
-    static constexpr std::int32_t kMaxSides = 256;
+    static constexpr std::int32_t kMaxSides = DiscRing::kMaxSides;
     static constexpr std::int32_t kDefaultSides = 32;
 
     // A number of disc segments held to kMinSides-kMaxSides, so that every
@@ -56,6 +58,11 @@ public:
     VARIANT_BOOL m_useCorvalishNames = VARIANT_TRUE;
 
 private:
+    // Computed once, so that events cost only their host calls: the ring of
+    // the last disc built, and the fixed view type's orientation.
+    DiscRing m_ring;
+    const Matrix4 m_fixedOrientation = FixedViewOrientation();
+
     // Converts a cursor position to a world point through the host, snapping it
     // in place when the snap setting fetched at the last button-down is on.
     void ScreenToSnappedWorld(std::int16_t view, std::int32_t x, std::int32_t y, Vector3* point);

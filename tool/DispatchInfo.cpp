@@ -1,7 +1,7 @@
 #include "DispatchInfo.h"
 
-#include <new>
-
+#include "OwnedTypeRecord.h"
+#include "OwningRef.h"
 #include "PluginModule.h"
 #include "SampleTool.h"
 
@@ -14,21 +14,24 @@ HRESULT DispatchInfo::EnsureLoaded(PluginModule& module)
 
     HRESULT result = S_OK;
     bool loadedHere = false;
-    EnterCriticalSection(&module.m_moduleLock);
-    if (!m_typeInfo.load(std::memory_order_relaxed)) {
-        ITypeInfo* loaded = nullptr;
-        result = Load(module.m_instance, &loaded);
-        if (loaded) {
-            BuildNameCache(loaded);
-            // Published only with its cache complete, for the unlocked test.
-            m_typeInfo.store(loaded, std::memory_order_release);
-            loadedHere = true;
+    {
+        const ScopedLock lock = module.LockModule();
+        if (!m_typeInfo.load(std::memory_order_relaxed)) {
+            ITypeInfo* loaded = nullptr;
+            result = Load(module.Instance(), &loaded);
+            if (loaded) {
+                BuildNameCache(loaded);
+                // Published only with its cache complete, for the unlocked test.
+                m_typeInfo.store(loaded, std::memory_order_release);
+                loadedHere = true;
+            }
         }
     }
-    LeaveCriticalSection(&module.m_moduleLock);
 
-    // One cleanup per load: failed attempts register nothing, so the list
-    // cannot grow while loading keeps failing.
+    // The exit clean-up is registered once per successful load, by the call
+    // that loaded. Registering at every call that finds the information
+    // unloaded, failed loads included, would grow the exit list with every
+    // failed call while loading keeps failing.
     if (loadedHere)
         module.RegisterExitCallback(&DispatchInfo::Cleanup, this);
     return result;
@@ -44,71 +47,66 @@ HRESULT DispatchInfo::Load(HINSTANCE instance, ITypeInfo** loaded)
     if (MultiByteToWideChar(CP_ACP, 0, pathA, -1, path, MAX_PATH) == 0)
         return HRESULT_FROM_WIN32(GetLastError());
 
-    // The module's own TYPELIB resource 1.
-    ITypeLib* library = nullptr;
-    HRESULT result = LoadTypeLib(path, &library);
+    // The module's own TYPELIB resource 1. The type information keeps what it
+    // needs of the library, which is released on return.
+    OwningRef<ITypeLib> library;
+    HRESULT result = LoadTypeLib(path, library.Put());
     if (FAILED(result))
         return result;
-    ITypeInfo* typeInfo = nullptr;
-    result = library->GetTypeInfoOfGuid(__uuidof(IShape2D), &typeInfo);
-    if (SUCCEEDED(result)) {
-        ITypeInfo2* typeInfo2 = nullptr;
-        if (SUCCEEDED(typeInfo->QueryInterface(IID_ITypeInfo2, reinterpret_cast<void**>(&typeInfo2)))) {
-            typeInfo->Release();
-            typeInfo = typeInfo2;
-        }
-        *loaded = typeInfo;
+    OwningRef<ITypeInfo> typeInfo;
+    result = library->GetTypeInfoOfGuid(__uuidof(IShape2D), typeInfo.Put());
+    if (FAILED(result))
+        return result;
+    ITypeInfo2* typeInfo2 = nullptr;
+    if (SUCCEEDED(typeInfo->QueryInterface(__uuidof(ITypeInfo2), reinterpret_cast<void**>(&typeInfo2)))) {
+        *loaded = typeInfo2;  // the reference the query added
+        return result;
     }
-    // The type information keeps what it needs of the library.
-    library->Release();
+    *loaded = typeInfo.Get();
+    typeInfo->AddRef();
     return result;
 }
 
 void DispatchInfo::BuildNameCache(ITypeInfo* typeInfo)
 {
-    TYPEATTR* attributes = nullptr;
-    if (FAILED(typeInfo->GetTypeAttr(&attributes)))
+    OwnedTypeAttr attributes;
+    if (FAILED(typeInfo->GetTypeAttr(attributes.Put(typeInfo))))
         return;  // no cache: every lookup goes to the type information
-    const std::int32_t count = attributes->cFuncs;
     // Without memory the cache stays empty, with the same effect.
-    NameCacheEntry* cache = count > 0 ? new (std::nothrow) NameCacheEntry[count]() : nullptr;
-    if (cache) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            FUNCDESC* function = nullptr;
-            if (FAILED(typeInfo->GetFuncDesc(i, &function)))
-                continue;
-            BSTR name = nullptr;
-            if (SUCCEEDED(typeInfo->GetDocumentation(function->memid, &name, nullptr, nullptr, nullptr)) && name) {
-                cache[i].m_name = name;
-                cache[i].m_length = static_cast<std::int32_t>(SysStringLen(name));
-                cache[i].m_dispid = function->memid;
-            }
-            typeInfo->ReleaseFuncDesc(function);
+    const int count = attributes->cFuncs;
+    if (!m_nameCache.Allocate(count))
+        return;
+    for (int i = 0; i < count; ++i) {
+        OwnedFuncDesc function;
+        if (FAILED(typeInfo->GetFuncDesc(i, function.Put(typeInfo))))
+            continue;
+        NameCacheEntry& entry = m_nameCache[i];
+        if (SUCCEEDED(typeInfo->GetDocumentation(function->memid, entry.m_name.Put(), nullptr, nullptr, nullptr)) &&
+            entry.m_name) {
+            entry.m_length = static_cast<std::int32_t>(entry.m_name.Length());
+            entry.m_dispid = function->memid;
         }
-        m_nameCache = cache;
-        m_nameCount = count;
     }
-    typeInfo->ReleaseTypeAttr(attributes);
 }
 
-DISPID DispatchInfo::FindCachedName(const wchar_t* name, bool* found) const
+bool DispatchInfo::FindCachedName(const wchar_t* name, DISPID* dispid) const
 {
     const std::int32_t length = lstrlenW(name);
     // From the last entry: the exact, case-sensitive name of a member.
-    for (std::int32_t i = m_nameCount - 1; i >= 0; --i) {
+    for (int i = m_nameCache.Count() - 1; i >= 0; --i) {
         const NameCacheEntry& entry = m_nameCache[i];
         if (!entry.m_name || entry.m_length != length)
             continue;
+        const wchar_t* cached = entry.m_name.Get();
         std::int32_t k = 0;
-        while (k < length && entry.m_name[k] == name[k])
+        while (k < length && cached[k] == name[k])
             ++k;
         if (k == length) {
-            *found = true;
-            return entry.m_dispid;
+            *dispid = entry.m_dispid;
+            return true;
         }
     }
-    *found = false;
-    return DISPID_UNKNOWN;
+    return false;
 }
 
 HRESULT DispatchInfo::GetTypeInfo(PluginModule& module, ITypeInfo** typeInfo)
@@ -135,12 +133,8 @@ HRESULT DispatchInfo::GetIDsOfNames(PluginModule& module, LPOLESTR* names, UINT 
     if (count > 0 && (!names || !dispids))
         return E_POINTER;
     for (UINT i = 0; i < count; ++i) {
-        bool found = false;
-        const DISPID dispid = FindCachedName(names[i], &found);
-        if (found) {
-            dispids[i] = dispid;
+        if (FindCachedName(names[i], &dispids[i]))
             continue;
-        }
         // The platform matches without regard to case and takes the names
         // after the first as parameter names; it answers the whole request.
         result = typeInfo->GetIDsOfNames(names, count, dispids);
@@ -165,9 +159,6 @@ void DispatchInfo::Cleanup(void* dispatchInfo)
     auto* self = static_cast<DispatchInfo*>(dispatchInfo);
     if (ITypeInfo* typeInfo = self->m_typeInfo.exchange(nullptr))
         typeInfo->Release();
-    for (std::int32_t i = 0; i < self->m_nameCount; ++i)
-        SysFreeString(self->m_nameCache[i].m_name);
-    delete[] self->m_nameCache;
-    self->m_nameCache = nullptr;
-    self->m_nameCount = 0;
+    // Frees every cached name and the array.
+    self->m_nameCache.Reset();
 }

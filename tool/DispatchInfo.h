@@ -6,13 +6,16 @@
 #include <atomic>
 #include <cstdint>
 
+#include "OwnedBstr.h"
+#include "ProcessHeap.h"
+
 class PluginModule;
 
 // One function name of IShape2D, as the type information gives it.
 struct NameCacheEntry {
-    BSTR m_name;            // owned; null when the name could not be read
-    std::int32_t m_length;  // in UTF-16 code units
-    DISPID m_dispid;
+    OwnedBstr m_name;            // null when the name could not be read
+    std::int32_t m_length = 0;   // in UTF-16 code units
+    DISPID m_dispid = DISPID_UNKNOWN;
 };
 
 // The type information of IShape2D, shared by every tool object of the module:
@@ -40,16 +43,21 @@ public:
     // harmless to run more than once.
     static void Cleanup(void* dispatchInfo);
 
-    // The type information (ITypeInfo2 when it offers it); null until loaded.
-    std::atomic<ITypeInfo*> m_typeInfo{nullptr};
-    NameCacheEntry* m_nameCache = nullptr;
-    std::int32_t m_nameCount = 0;
+    // For observers: whether the type information is loaded, and the name
+    // cache built from it (one entry per function of IShape2D).
+    bool IsLoaded() const { return m_typeInfo.load(std::memory_order_acquire) != nullptr; }
+    int CachedNameCount() const { return m_nameCache.Count(); }
+    const NameCacheEntry& CachedName(int index) const { return m_nameCache[index]; }
 
 private:
     HRESULT Load(HINSTANCE instance, ITypeInfo** loaded);
     void BuildNameCache(ITypeInfo* typeInfo);
-    // -1 when no cache entry holds exactly this name.
-    DISPID FindCachedName(const wchar_t* name, bool* found) const;
+    // The DISPID of the cache entry that holds exactly this name.
+    bool FindCachedName(const wchar_t* name, DISPID* dispid) const;
+
+    // The type information (ITypeInfo2 when it offers it); null until loaded.
+    std::atomic<ITypeInfo*> m_typeInfo{nullptr};
+    HeapArray<NameCacheEntry> m_nameCache;
 };
 
 // The module's one DispatchInfo.

@@ -1,5 +1,7 @@
 #include "PropertyBrowsing.h"
 
+#include "OwnedVariant.h"
+
 namespace {
 
 const PredefinedValueEntry* FindValues(const PredefinedValueEntry* table, DISPID dispid)
@@ -53,13 +55,10 @@ bool IsInterfaceType(VARTYPE type)
 bool Equals(const PredefinedValue& entry, const VARIANT& current)
 {
     if (IsNumberType(entry.type)) {
-        VARIANT number;
-        VariantInit(&number);
-        const HRESULT converted = VariantChangeType(&number, const_cast<VARIANT*>(&current), 0, VT_UI4);
+        OwnedVariant number;
+        const HRESULT converted = VariantChangeType(number.Put(), const_cast<VARIANT*>(&current), 0, VT_UI4);
         // A value that cannot be a number equals no number.
-        const bool equal = SUCCEEDED(converted) && V_UI4(&number) == static_cast<ULONG>(entry.value);
-        VariantClear(&number);
-        return equal;
+        return SUCCEEDED(converted) && V_UI4(&number.Get()) == static_cast<ULONG>(entry.value);
     }
     if (IsInterfaceType(entry.type)) {
         return IsInterfaceType(V_VT(&current)) &&

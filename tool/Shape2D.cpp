@@ -28,23 +28,25 @@ struct InterfaceEntry {
 
 const InterfaceEntry kInterfaces[] = {
     {&__uuidof(IShape2D), [](Shape2D* o) -> IUnknown* { return static_cast<IShape2D*>(o); }},
-    {&IID_IDispatch, [](Shape2D* o) -> IUnknown* { return static_cast<IShape2D*>(o); }},
+    {&__uuidof(IDispatch), [](Shape2D* o) -> IUnknown* { return static_cast<IShape2D*>(o); }},
     {&IID_IVisualPlugin, [](Shape2D* o) -> IUnknown* { return static_cast<IVisualPlugin*>(o); }},
     {&IID_ICategorizeProperties, [](Shape2D* o) -> IUnknown* { return static_cast<ICategorizeProperties*>(o); }},
-    {&IID_IPerPropertyBrowsing, [](Shape2D* o) -> IUnknown* { return static_cast<IPerPropertyBrowsing*>(o); }},
+    {&__uuidof(IPerPropertyBrowsing), [](Shape2D* o) -> IUnknown* { return static_cast<IPerPropertyBrowsing*>(o); }},
 };
 
 }  // namespace
 
 Shape2D* Shape2D::Create()
 {
-    return new (std::nothrow) Shape2D();
+    // Placed on the process heap: the module carries no operator new.
+    void* memory = HeapAlloc(GetProcessHeap(), 0, sizeof(Shape2D));
+    return memory ? new (memory) Shape2D() : nullptr;
 }
 
 Shape2D::Shape2D()
 {
     // The icon is the last field set; a failed load leaves it null.
-    m_icon = static_cast<HICON>(LoadImageA(g_module.m_instance, MAKEINTRESOURCEA(kIconResource), IMAGE_ICON, 0, 0,
+    m_icon = static_cast<HICON>(LoadImageA(g_module.Instance(), MAKEINTRESOURCEA(kIconResource), IMAGE_ICON, 0, 0,
                                            LR_DEFAULTCOLOR));
     g_module.AddLiveObject();
 }
@@ -63,7 +65,7 @@ HRESULT Shape2D::QueryInterface(REFIID riid, void** ppv)
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
-    if (IsEqualIID(riid, IID_IUnknown)) {
+    if (IsEqualIID(riid, __uuidof(IUnknown))) {
         AddRef();
         *ppv = Identity();
         return S_OK;
@@ -91,7 +93,8 @@ ULONG Shape2D::Release()
     // Held at 1 for the teardown, so that a balanced AddRef and Release made
     // by a host object being released cannot destroy the object again.
     m_refCount = 1;
-    delete this;
+    this->~Shape2D();
+    HeapFree(GetProcessHeap(), 0, this);
     return 0;
 }
 

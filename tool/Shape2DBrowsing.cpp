@@ -2,6 +2,7 @@
 // no predefined values, so the panel edits the plain values; both tables hold
 // only their end entries.
 
+#include "OwnedVariant.h"
 #include "PropertyBrowsing.h"
 #include "Shape2D.h"
 
@@ -26,17 +27,13 @@ HRESULT Shape2D::GetDisplayString(DISPID dispID, BSTR* pBstr)
         return E_POINTER;
     *pBstr = nullptr;
     // The current value, read through the object's own IDispatch.
-    VARIANT current;
-    VariantInit(&current);
+    OwnedVariant current;
     DISPPARAMS noArguments = {nullptr, nullptr, 0, 0};
-    HRESULT result = Invoke(dispID, IID_NULL, kUserDefaultLocale, DISPATCH_PROPERTYGET, &noArguments, &current,
-                            nullptr, nullptr);
+    const HRESULT result = Invoke(dispID, IID_NULL, kUserDefaultLocale, DISPATCH_PROPERTYGET, &noArguments,
+                                  current.Put(), nullptr, nullptr);
     if (FAILED(result))
-        result = E_FAIL;
-    else
-        result = DisplayStringFor(kPredefinedValues, dispID, current, pBstr);
-    VariantClear(&current);
-    return result;
+        return E_FAIL;
+    return DisplayStringFor(kPredefinedValues, dispID, current.Get(), pBstr);
 }
 
 HRESULT Shape2D::MapPropertyToPage(DISPID dispID, CLSID* pClsid)

@@ -200,13 +200,6 @@ TEST_F(FreshModule, UnloadAndLoadAgainLoadsTheTypeInformationAgain)
 // The loader linked into the test, driven with a module state of the test's
 // own: a failed load registers no cleanup and is retried; a successful one
 // registers exactly one.
-int ExitCallbackCount(const PluginModule& state)
-{
-    int count = 0;
-    for (const ExitCallback* node = state.m_exitCallbacks; node; node = node->next)
-        ++count;
-    return count;
-}
 
 TEST(DispatchInfoLoading, OneCleanupPerLoadAndFailuresAreRetried)
 {
@@ -228,16 +221,18 @@ TEST(DispatchInfoLoading, OneCleanupPerLoadAndFailuresAreRetried)
         EXPECT_EQ(dispid, 77);
         EXPECT_EQ(info.Invoke(state, nullptr, 1, DISPATCH_PROPERTYGET, nullptr, nullptr, nullptr, nullptr), failure);
     }
-    EXPECT_EQ(info.m_typeInfo.load(), nullptr);
-    EXPECT_EQ(ExitCallbackCount(state), 0);
+    EXPECT_FALSE(info.IsLoaded());
+    EXPECT_EQ(state.ExitCallbackCount(), 0);
 
-    // Now from the module's file.
+    // Now from the module's file: the state starts a new life with the
+    // module's instance handle.
+    state.Exit();
     LoadedModule module;
-    state.m_instance = module.handle;
+    state.Initialize(module.handle, table);
     EXPECT_EQ(info.EnsureLoaded(state), S_OK);
     EXPECT_EQ(info.EnsureLoaded(state), S_OK);
-    ASSERT_NE(info.m_typeInfo.load(), nullptr);
-    EXPECT_EQ(ExitCallbackCount(state), 1);
+    ASSERT_TRUE(info.IsLoaded());
+    EXPECT_EQ(state.ExitCallbackCount(), 1);
 
     struct Entry {
         std::wstring name;
@@ -247,22 +242,21 @@ TEST(DispatchInfoLoading, OneCleanupPerLoadAndFailuresAreRetried)
     const std::vector<Entry> expected = {
         {L"NumSides", 8, 1}, {L"NumSides", 8, 1}, {L"Corvalish", 9, 2}, {L"Corvalish", 9, 2},
         {L"GetDataType", 11, 5000}};
-    ASSERT_EQ(info.m_nameCount, 5);
+    ASSERT_EQ(info.CachedNameCount(), 5);
     for (int i = 0; i < 5; ++i) {
-        const NameCacheEntry& entry = info.m_nameCache[i];
-        EXPECT_EQ(std::wstring(entry.m_name, SysStringLen(entry.m_name)), expected[i].name);
+        const NameCacheEntry& entry = info.CachedName(i);
+        EXPECT_EQ(std::wstring(entry.m_name.Get(), entry.m_name.Length()), expected[i].name);
         EXPECT_EQ(entry.m_length, expected[i].length);
         EXPECT_EQ(entry.m_dispid, expected[i].dispid);
     }
 
     // The module exit runs the cleanup, which leaves nothing loaded.
     state.Exit();
-    EXPECT_EQ(info.m_typeInfo.load(), nullptr);
-    EXPECT_EQ(info.m_nameCache, nullptr);
-    EXPECT_EQ(info.m_nameCount, 0);
+    EXPECT_FALSE(info.IsLoaded());
+    EXPECT_EQ(info.CachedNameCount(), 0);
     // Harmless a second time.
     DispatchInfo::Cleanup(&info);
-    EXPECT_EQ(info.m_typeInfo.load(), nullptr);
+    EXPECT_FALSE(info.IsLoaded());
 }
 
 }  // namespace

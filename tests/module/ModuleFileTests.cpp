@@ -91,8 +91,7 @@ TEST_F(ModuleFile, ExportsFiveEntriesAtTheirOrdinals)
 
 TEST_F(ModuleFile, ImportsOnlySystemLibraries)
 {
-    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "OLE32.DLL", "OLEAUT32.DLL",
-                                          "MSVCRT.DLL", "ADVAPI32.DLL"};
+    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "OLE32.DLL", "OLEAUT32.DLL", "MSVCRT.DLL"};
     const IMAGE_DATA_DIRECTORY& directory = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
     ASSERT_NE(directory.VirtualAddress, 0u);
     std::set<std::string> imported;
@@ -102,6 +101,16 @@ TEST_F(ModuleFile, ImportsOnlySystemLibraries)
         EXPECT_EQ(system.count(name), 1u) << name << " is not a system library";
     // The automation run time is among them: the type library is read through it.
     EXPECT_EQ(imported.count("OLEAUT32.DLL"), 1u);
+}
+
+// The module carries no C++ runtime: the file holds the tool's own code, the
+// C run time's start-up and the resources, within 32 KiB.
+TEST_F(ModuleFile, IsAtMost32KiB)
+{
+    WIN32_FILE_ATTRIBUTE_DATA file = {};
+    ASSERT_TRUE(GetFileAttributesExW(LoadedModule::Path().c_str(), GetFileExInfoStandard, &file));
+    EXPECT_EQ(file.nFileSizeHigh, 0u);
+    EXPECT_LE(file.nFileSizeLow, 32u * 1024u);
 }
 
 constexpr WORD kUsEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);

@@ -22,10 +22,15 @@ class ModuleState : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Whatever an earlier life of the state left (live objects are not
+        // counted down at exit), initialisation starts afresh.
+        static char stale[] = "stale";
+        state.Initialize(GetModuleHandleW(nullptr), emptyTable);
+        for (int i = 0; i < 5; ++i)
+            state.AddLiveObject();
+        state.RegisterExitCallback(Note, stale);
+        state.Exit();
         g_ran.clear();
-        // Whatever the fields held before, initialisation sets them.
-        state.m_lockCount = 5;
-        state.m_exitCallbacks = static_cast<ExitCallback*>(kUntouched);
         state.Initialize(GetModuleHandleW(nullptr), emptyTable);
     }
 
@@ -35,8 +40,8 @@ protected:
 
 TEST_F(ModuleState, StartsWithNoObjectsAndNoCallbacks)
 {
-    EXPECT_EQ(state.m_lockCount, 0);
-    EXPECT_EQ(state.m_exitCallbacks, nullptr);
+    EXPECT_EQ(state.LiveObjectCount(), 0);
+    EXPECT_EQ(state.ExitCallbackCount(), 0);
     EXPECT_FALSE(state.HasLiveObjects());
     state.Exit();
     EXPECT_EQ(g_ran, std::vector<std::string>{});
@@ -51,7 +56,11 @@ TEST_F(ModuleState, ExitRunsTheNewestCallbackFirst)
     EXPECT_EQ(g_ran, std::vector<std::string>{});
     state.Exit();
     EXPECT_EQ(g_ran, (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(state.m_exitCallbacks, nullptr);
+    // The list was emptied: the next life runs nothing of the last one's.
+    state.Initialize(GetModuleHandleW(nullptr), emptyTable);
+    EXPECT_EQ(state.ExitCallbackCount(), 0);
+    state.Exit();
+    EXPECT_EQ(g_ran, (std::vector<std::string>{"B", "A"}));
 }
 
 TEST_F(ModuleState, ACallbackRegisteredTwiceRunsTwice)

@@ -104,25 +104,29 @@ TEST_F(Owning, VariantIsClearedWhenRewrittenOrDestroyedButNotWhenModifiedInPlace
     EXPECT_EQ(text->lVal, 12);
 }
 
+int g_fills = 0;
+
+HRESULT STDAPICALLTYPE FillInLate(EXCEPINFO* e)
+{
+    ++g_fills;
+    e->bstrDescription = SysAllocString(L"described late");
+    return S_OK;
+}
+
 TEST_F(Owning, ExcepInfoFreesItsThreeStringsAndRunsTheDeferredFillInOnce)
 {
-    static int fills = 0;
-    fills = 0;
+    g_fills = 0;
     std::vector<void*> strings;
     {
         OwnedExcepInfo info;
         EXCEPINFO* out = info.Put();
         out->bstrSource = SysAllocString(L"source");
         out->bstrHelpFile = SysAllocString(L"help");
-        out->pfnDeferredFillIn = [](EXCEPINFO* e) -> HRESULT {
-            ++fills;
-            e->bstrDescription = SysAllocString(L"described late");
-            return S_OK;
-        };
+        out->pfnDeferredFillIn = FillInLate;
         strings = {out->bstrSource, out->bstrHelpFile};
         EXPECT_EQ(std::wstring(info.Complete().bstrDescription), L"described late");
         info.Complete();
-        EXPECT_EQ(fills, 1);
+        EXPECT_EQ(g_fills, 1);
         strings.insert(strings.begin() + 1, info->bstrDescription);
         EXPECT_EQ(g_freed, std::vector<void*>{});
     }

@@ -110,6 +110,26 @@ TEST_F(PreviewDisc, ThirtyTwoSidesPutRingVertexKAtKTimesElevenAndAQuarterDegrees
     ExpectFaceRecordsClean();
 }
 
+// One tool, the count changed between builds: every build has the ring of
+// its own count, whatever was built before it.
+TEST_F(PreviewDisc, EachBuildHasTheRingOfItsOwnCountWhateverCameBefore)
+{
+    Build(7, VARIANT_FALSE);
+    ExpectVertices(kRing7);
+    Build(32, VARIANT_FALSE);
+    ExpectVertices(kRing32);
+    Build(7, VARIANT_FALSE);
+    ExpectVertices(kRing7);
+    Build(7, VARIANT_TRUE);
+    ExpectVertices(kRing7);
+    Build(2, VARIANT_FALSE);
+    ExpectVertices(kRing2);
+    Build(1, VARIANT_FALSE);
+    ExpectVertices(kRing1);
+    Build(32, VARIANT_FALSE);
+    ExpectVertices(kRing32);
+}
+
 TEST_F(PreviewDisc, SevenSidesGiveExactlySevenRingVerticesAndCloseOnVertexSeven)
 {
     Build(7, VARIANT_FALSE);
