@@ -54,7 +54,12 @@ std::string LoadFailure(const std::wstring& path, DWORD error)
         return "it is a " + other + " module and this workbench is " + own + "; the " + other.substr(0, 6) +
                " workbench loads it: build/" + (ownIs64 ? "i686" : "x86_64") + "/bin/workbench.exe (build-support/wb --arch " +
                (ownIs64 ? "i686" : "x86_64") + ")";
-    return ErrorText(HRESULT_FROM_WIN32(error));
+    // Some system messages leave a place for the file's name ("%1").
+    std::string text = ErrorText(HRESULT_FROM_WIN32(error));
+    size_t insert = text.find("%1");
+    if (insert != std::string::npos)
+        text.replace(insert, 2, "the file");
+    return text;
 }
 
 // Takes a BSTR the tool handed out, freeing it.
