@@ -6,9 +6,9 @@
 # test cases of every architecture run.
 #
 # Usage: bash build-support/run-tests.sh [x86_64|i686|all] [--filter PATTERN]
-#   x86_64, i686    build and test this architecture only (default: all, both)
-#   --filter PATTERN  run only the test cases matching a GoogleTest filter,
-#                   e.g. 'WorkbenchOptions.*' or '*Fault*:*Journal*'
+#   x86_64, i686       build and test this architecture only (default: all)
+#   --filter PATTERN   run only the test cases matching a GoogleTest filter,
+#                      e.g. 'WorkbenchOptions.*' or '*Fault*:*Journal*'
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -90,5 +90,9 @@ done
 
 echo "== test cases per architecture"
 printf '%s\n' "${summary[@]}"
+if [ -n "$filter" ] && [ $((passed + failed)) -eq 0 ]; then
+  echo "run-tests: no test case matches '$filter'"
+  status=1
+fi
 echo "total: $passed passed, $failed failed"
 exit "$status"
