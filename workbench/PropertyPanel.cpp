@@ -279,10 +279,17 @@ void SetProperty(IVisualPlugin& tool, const PropertySetting& setting, Journal& j
     DISPID dispid = DISPID_UNKNOWN;
     LPOLESTR name = const_cast<LPOLESTR>(setting.name.c_str());
     hr = dispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &dispid);
-    if (hr == DISP_E_UNKNOWNNAME)
+    if (hr == DISP_E_UNKNOWNNAME) {
+        // Name the ones it has, as its type information lists them.
+        std::string known;
+        OwningRef<ITypeInfo> typeInfo;
+        if (SUCCEEDED(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, typeInfo.Put())) && typeInfo)
+            for (const PanelProperty& property : ListProperties(*typeInfo.Get()))
+                known += (known.empty() ? "" : ", ") + property.name;
         throw WorkbenchError{kExitPropertyError, "unknown property '" + Utf8(setting.name) +
-                                                     "': the tool has no property of that name, " +
-                                                     ErrorText(hr)};
+                                                     "': the tool has no property of that name, " + ErrorText(hr) +
+                                                     (known.empty() ? "" : "; its properties: " + known)};
+    }
     if (FAILED(hr))
         throw WorkbenchError{kExitPropertyError, shown + ": the name cannot be looked up: " + ErrorText(hr)};
 

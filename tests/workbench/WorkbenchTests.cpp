@@ -318,7 +318,7 @@ TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
     };
     const Case cases[] = {
         {{L"--set", L"Frobnicate=3"}, 5, "workbench: unknown property 'Frobnicate': the tool has no property of that name",
-         "(0x80020006)"},
+         "(0x80020006); its properties: NumSides, Corvalish"},
         {{L"--set", L"NumSides=many"}, 5, "workbench: --set NumSides=many rejected: ", "(0x80020005)"},
         // A value is checked against the property's type before the tool sees it.
         {{L"--set", L"NumSides=3.7"}, 5,
