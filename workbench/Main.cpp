@@ -17,6 +17,7 @@
 #include "PngConverter.h"
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
+#include "SkeletonExport.h"
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
 #include "SvgPicture.h"
@@ -112,6 +113,9 @@ int Run(const Options& options)
         Print("\nPicture: " + Utf8(options.svgPath) +
               (noPng.empty() ? " and " + Utf8(pngPath) : " (no PNG: " + noPng + ")") + "\n");
     }
+    const std::string exported = ExportSkeletons(host.document.skeleton, options.gltfPath, options.bvhPath);
+    if (!exported.empty())
+        Print("\n" + exported);
     return kExitSuccess;
 }
 }  // namespace

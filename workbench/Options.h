@@ -20,6 +20,8 @@ struct Options {
     Gesture gesture = BuiltInGesture();
     bool journal = false;
     std::wstring svgPath;  // empty: no picture
+    std::wstring gltfPath;  // empty: no glTF export
+    std::wstring bvhPath;   // empty: no BVH export
     bool help = false;
 };
 
