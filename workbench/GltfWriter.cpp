@@ -148,9 +148,8 @@ std::string Numbers(const float* values, int count)
 std::string JointNode(const ExportedJoint& joint, const std::vector<int>& children)
 {
     const Trs trs = Decompose(joint.bone->local);
-    std::string node = "{\"name\":" + JsonString(joint.name);
-    if (trs.translation[0] != 0.0f || trs.translation[1] != 0.0f || trs.translation[2] != 0.0f)
-        node += ",\"translation\":" + Numbers(trs.translation, 3);
+    // The translation is written even when it is zero: it is the bone's offset.
+    std::string node = "{\"name\":" + JsonString(joint.name) + ",\"translation\":" + Numbers(trs.translation, 3);
     if (trs.rotation[0] != 0.0f || trs.rotation[1] != 0.0f || trs.rotation[2] != 0.0f || trs.rotation[3] != 1.0f)
         node += ",\"rotation\":" + Numbers(trs.rotation, 4);
     if (trs.scale[0] != 1.0f || trs.scale[1] != 1.0f || trs.scale[2] != 1.0f)

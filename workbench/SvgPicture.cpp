@@ -30,19 +30,24 @@ Direction Of(const Vector3& v) { return {v.x, v.y, v.z}; }
 std::vector<PanelSpec> Panels()
 {
     std::vector<PanelSpec> panels;
-    const std::pair<const char*, std::int16_t> fixed[] = {{"front", 0}, {"top", 1}, {"side", 2}};
-    for (const auto& [name, number] : fixed) {
-        const ViewType& type = *FindViewType(number);
-        const std::string typeName = type.name == std::string(name) ? "" : std::string(", ") + type.name;
-        panels.push_back({name, std::string(name) + " (view type " + std::to_string(number) + typeName + "): " + type.looksAt,
-                          number, Of(type.right), Of(type.up), false});
+    struct Fixed {
+        const char* name;
+        std::int16_t number;
+        const char* title;
+    };
+    const Fixed fixed[] = {{"front", 0, "front (view type 0): from +z; x right, y up"},
+                           {"top", 1, "top (view type 1): from +y; x right, -z up"},
+                           {"side", 2, "side (view type 2, left): from -x; z right, y up"}};
+    for (const Fixed& f : fixed) {
+        const ViewType& type = *FindViewType(f.number);
+        panels.push_back({f.name, f.title, f.number, Of(type.right), Of(type.up), false});
     }
     // Seen from the direction d: turned from +z towards +x, then tilted up.
     const double turn = kObliqueTurn * kRadiansPerDegree, tilt = kObliqueTilt * kRadiansPerDegree;
     const Direction d{std::sin(turn) * std::cos(tilt), std::sin(tilt), std::cos(turn) * std::cos(tilt)};
     const Direction right{std::cos(turn), 0.0, -std::sin(turn)};
     const Direction up{d.y * right.z - d.z * right.y, d.z * right.x - d.x * right.z, d.x * right.y - d.y * right.x};
-    panels.push_back({"oblique", "oblique: from the front, right and above; grey: ground grid and shadow", -1, right,
+    panels.push_back({"oblique", "oblique: from front, right and above; ground grid, shadow", -1, right,
                       up, true});
     return panels;
 }
@@ -272,7 +277,8 @@ std::vector<std::string> AddPanel(std::string& svg, const PanelSpec& panel, cons
     }
 
     if (!scene.discFaces.empty()) {
-        svg += "    <g class=\"preview-disc\" fill=\"#FF0000\" fill-opacity=\"0.06\" stroke=\"#FF0000\" "
+        svg += "    <g class=\"preview-disc\" data-vertices=\"" + std::to_string(scene.discVertices) +
+               "\" data-faces=\"" + std::to_string(scene.discFacesPainted) + "\" fill=\"#FF0000\" fill-opacity=\"0.06\" stroke=\"#FF0000\" "
                "stroke-opacity=\"0.2\" stroke-width=\"0.75\">\n";
         for (const auto& face : scene.discFaces) {
             std::string corners;
