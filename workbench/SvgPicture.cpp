@@ -137,8 +137,9 @@ Ground GroundOf(const std::vector<Vector3>& points)
     }
     // A square around the content, a little larger, so that depth shows
     // even when the content is flat.
-    const double span = std::max({ground.xMax - ground.xMin, ground.zMax - ground.zMin, yMax - yMin});
-    const double half = span > 0 ? 0.6 * span : 1.0;
+    const double flat = std::max(ground.xMax - ground.xMin, ground.zMax - ground.zMin);
+    const double span = std::max(flat, yMax - yMin);
+    const double half = span > 0 ? 0.5 * flat + 0.1 * span : 1.0;
     const double x = (ground.xMin + ground.xMax) / 2, z = (ground.zMin + ground.zMax) / 2;
     ground.y = yMin;
     ground.xMin = x - half, ground.xMax = x + half, ground.zMin = z - half, ground.zMax = z + half;
@@ -324,8 +325,12 @@ std::vector<std::string> AddPanel(std::string& svg, const PanelSpec& panel, cons
             const double y = std::clamp(label.jointY, label.box.y, label.box.y + label.box.height);
             svg += Line("leader", label.jointX, label.jointY, x, y, " stroke=\"#777777\" stroke-width=\"0.75\"");
         }
+        const std::string anchor = label.anchor;
+        const double x = anchor == "start"    ? label.box.x + 1
+                         : anchor == "end"    ? label.box.x + label.box.width - 1
+                                              : label.box.x + label.box.width / 2;
         for (size_t i = 0; i < label.lines.size(); ++i)
-            svg += "      <text class=\"label\" x=\"" + Number(label.box.x + 1) + "\" y=\"" +
+            svg += "      <text class=\"label\" x=\"" + Number(x) + "\" text-anchor=\"" + anchor + "\" y=\"" +
                    Number(label.box.y + kLabelHeight * static_cast<double>(i) + kLabelBaseline) + "\">" +
                    Escaped(label.lines[i]) + "</text>\n";
     }

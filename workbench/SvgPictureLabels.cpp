@@ -118,7 +118,9 @@ LabelLayout PlaceLabels(const std::vector<LabelRequest>& labels, const std::vect
             layout.omitted.insert(layout.omitted.end(), label.names.begin(), label.names.end());
             continue;
         }
-        layout.placed.push_back({lines, spots[best], label.x, label.y, best >= 8});
+        // The spots go round: right, left, two right, two left, above, below.
+        static const char* const anchors[8] = {"start", "end", "start", "end", "start", "end", "middle", "middle"};
+        layout.placed.push_back({lines, spots[best], label.x, label.y, best >= 8, anchors[best % 8]});
     }
     return layout;
 }

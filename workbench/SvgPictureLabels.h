@@ -38,7 +38,8 @@ struct PlacedLabel {
     std::vector<std::string> lines;
     PixelBox box;  // the lines stacked, kLabelHeight each
     double jointX, jointY;
-    bool leader;  // drawn away from its joint, with a line to it
+    bool leader;         // drawn away from its joint, with a line to it
+    const char* anchor;  // SVG text-anchor: "start" right of the joint, "end" left of it, "middle" above or below
 };
 
 struct LabelLayout {

@@ -36,10 +36,15 @@ bool Overlap(const Box& a, const Box& b)
 // Where a label's glyphs can reach: from its baseline 9 pixels up and 3
 // down, and 0.6 of the 11-pixel font size per character, an average that
 // DejaVu Sans's glyphs of these names stay within.
+// The text stands right of x, left of it or centred on it, as its
+// text-anchor says.
 Box LabelBox(const SvgElement& text)
 {
     const double x = text.Number("x"), y = text.Number("y");
-    return {x, y - 9, x + 0.6 * 11 * static_cast<double>(text.text.size()), y + 3};
+    const double width = 0.6 * 11 * static_cast<double>(text.text.size());
+    const std::string anchor = text.Has("text-anchor") ? text.attributes.at("text-anchor") : "start";
+    const double left = anchor == "end" ? x - width : anchor == "middle" ? x - width / 2 : x;
+    return {left, y - 9, left + width, y + 3};
 }
 
 // The points an element draws at, with the room it takes round them.
