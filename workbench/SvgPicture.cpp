@@ -418,13 +418,17 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const
     caption.push_back(document);
     if (!scene.notFinite.empty())
         caption.push_back("Not finite, left out of the picture: " + Joined(scene.notFinite) + ".");
-    if (!scene.huge.empty())
+    if (!scene.hugeJoints.empty() || scene.discHuge) {
+        const std::vector<std::string>& joints = scene.hugeJoints;
+        std::string what = joints.size() == scene.joints.size() && joints.size() > 1
+                               ? "all " + std::to_string(joints.size()) + " joints"
+                               : Joined(joints);
+        if (scene.discHuge)
+            what += (joints.empty() ? "" : " and ") + std::string("the preview disc");
         caption.push_back("Huge positions (a coordinate beyond " + Short(kHugeCoordinate) +
-                          " units), drawn to their panel's scale: " +
-                          (scene.huge.size() == scene.joints.size() + (scene.huge.back() == "the preview disc")
-                               ? "everything"
-                               : Joined(scene.huge)) +
-                          "; the largest coordinate is " + Short(scene.largestCoordinate) + ".");
+                          " units), drawn to their panel's scale: " + what + "; the largest coordinate is " +
+                          Short(scene.largestCoordinate) + ".");
+    }
     if (!omitted.empty())
         caption.push_back("Labels left out for lack of room: " + Joined(omitted) + ".");
 

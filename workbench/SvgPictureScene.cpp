@@ -23,7 +23,7 @@ Vector3 JointOf(const HostBone& bone)
 PictureScene SceneOf(const SubstituteHost& host)
 {
     PictureScene scene;
-    bool discHuge = false, discNotFinite = false;
+    bool discNotFinite = false;
     auto note = [&](const Vector3& p) {
         if (Finite(p))
             scene.largestCoordinate = std::fmax(scene.largestCoordinate, Largest(p));
@@ -50,7 +50,7 @@ PictureScene SceneOf(const SubstituteHost& host)
                     discNotFinite = true;
                     usable = false;
                 } else if (Largest(corners[i]) > kHugeCoordinate) {
-                    discHuge = true;
+                    scene.discHuge = true;
                 }
             }
             if (usable) {
@@ -68,7 +68,7 @@ PictureScene SceneOf(const SubstituteHost& host)
             continue;
         }
         if (Largest(joint) > kHugeCoordinate)
-            scene.huge.push_back(bone->boneName);
+            scene.hugeJoints.push_back(bone->boneName);
         note(joint);
         scene.joints.push_back({bone->boneName, joint});
 
@@ -83,7 +83,5 @@ PictureScene SceneOf(const SubstituteHost& host)
     }
     if (discNotFinite)
         scene.notFinite.push_back("the preview disc");
-    if (discHuge)
-        scene.huge.push_back("the preview disc");
     return scene;
 }

@@ -28,7 +28,8 @@ struct PictureScene {
     Vector3 discCentre, discExtents;
 
     std::vector<std::string> notFinite;  // bones (and "the preview disc") with a position that is not finite
-    std::vector<std::string> huge;       // bones (and "the preview disc") beyond kHugeCoordinate
+    std::vector<std::string> hugeJoints; // bones with a coordinate beyond kHugeCoordinate
+    bool discHuge = false;               // a drawn disc corner beyond it
     double largestCoordinate = 0.0;      // the largest |coordinate| of anything drawn
 };
 

@@ -278,7 +278,22 @@ TEST(Picture, HugeAndNonFinitePositionsAreReportedInTheCaptionNotDrawnOffThePane
         ExpectPanelsHoldTheirContent(picture, run.host.document.skeleton);
         // rHand's world x is -93952424, the largest coordinate of all.
         EXPECT_NE(picture.svg.Caption().find("Huge positions (a coordinate beyond 1e+06 units), drawn to their "
-                                             "panel's scale: everything; the largest coordinate is 9.39524e+07."),
+                                             "panel's scale: all 21 joints and the preview disc; the largest coordinate "
+                                             "is 9.39524e+07."),
+                  std::string::npos)
+            << picture.svg.Caption();
+    }
+    {
+        // One bone far out: named alone; the rest still drawn in the panels.
+        SubstituteHost host;
+        Matrix4 farOut;
+        farOut.m[12] = 5e6f;
+        HostBone* hip = host.document.skeleton.AddBone("hip", 1, Matrix4(), nullptr);
+        host.document.skeleton.AddBone("lHand", 2, farOut, hip);
+        const Picture picture = Draw(host, Gesture());
+        ExpectPanelsHoldTheirContent(picture, host.document.skeleton);
+        EXPECT_NE(picture.svg.Caption().find("Huge positions (a coordinate beyond 1e+06 units), drawn to their "
+                                             "panel's scale: lHand; the largest coordinate is 5e+06."),
                   std::string::npos)
             << picture.svg.Caption();
     }
