@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -58,24 +59,24 @@ const HostBone* FirstNonFiniteBone(const std::vector<ExportedSkeleton>& skeleton
     return nullptr;
 }
 
-std::string ExactDecimal(float value)
+namespace {
+// The fewest significant digits that read back as `value`; an exponent only
+// for the very small and the very large (90, not 9e+01).
+template <typename Real>
+std::string Shortest(Real value, int maxDigits, Real (*read)(const char*, char**))
 {
-    char text[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value)
-            break;
-    }
-    return text;
-}
-
-std::string ExactDecimal(double value)
-{
+    const double magnitude = std::fabs(static_cast<double>(value));
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e9);
     char text[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof(text), "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value)
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (read(text, nullptr) == value && (!plain || !std::strchr(text, 'e')))
             break;
     }
     return text;
 }
+}  // namespace
+
+std::string ExactDecimal(float value) { return Shortest<float>(value, 9, std::strtof); }
+
+std::string ExactDecimal(double value) { return Shortest<double>(value, 17, std::strtod); }
