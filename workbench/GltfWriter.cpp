@@ -213,7 +213,15 @@ const std::vector<HumanoidBone>& HumanoidBoneMap()
     return map;
 }
 
-std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons)
+namespace {
+// The JSON and the one buffer's bytes; the buffer either embedded in the JSON
+// as a data URI or left for a GLB file's binary chunk.
+struct GltfParts {
+    std::string json;
+    std::vector<unsigned char> buffer;
+};
+
+GltfParts Gltf(const std::vector<ExportedSkeleton>& skeletons, bool embedBuffer)
 {
     std::vector<std::string> nodes, skins, accessors, bufferViews, sceneNodes;
     std::vector<unsigned char> buffer;
@@ -274,8 +282,42 @@ std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons)
     list("bufferViews", bufferViews);
     if (!buffer.empty())
         list("buffers", {"{\"byteLength\":" + std::to_string(buffer.size()) +
-                         ",\"uri\":\"data:application/octet-stream;base64," + Base64(buffer) + "\"}"});
+                         (embedBuffer ? ",\"uri\":\"data:application/octet-stream;base64," + Base64(buffer) + "\""
+                                      : std::string()) +
+                         "}"});
     if (!humanoid.empty())
         json += ",\n\"extensions\":{" + humanoid + "}";
-    return json + "\n}\n";
+    return {json + "\n}\n", buffer};
+}
+
+void AddWord(std::string& bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void AddChunk(std::string& bytes, std::uint32_t type, std::string data, char padding)
+{
+    while (data.size() % 4 != 0)
+        data += padding;
+    AddWord(bytes, static_cast<std::uint32_t>(data.size()));
+    AddWord(bytes, type);
+    bytes += data;
+}
+}  // namespace
+
+std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons) { return Gltf(skeletons, true).json; }
+
+std::string GlbDocument(const std::vector<ExportedSkeleton>& skeletons)
+{
+    const GltfParts parts = Gltf(skeletons, false);
+    std::string chunks;
+    AddChunk(chunks, 0x4E4F534A, parts.json, ' ');  // "JSON"
+    if (!parts.buffer.empty())
+        AddChunk(chunks, 0x004E4942, std::string(parts.buffer.begin(), parts.buffer.end()), '\0');  // "BIN"
+    std::string glb;
+    AddWord(glb, 0x46546C67);  // "glTF"
+    AddWord(glb, 2);
+    AddWord(glb, static_cast<std::uint32_t>(12 + chunks.size()));
+    return glb + chunks;
 }

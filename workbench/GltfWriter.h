@@ -22,6 +22,10 @@
 // All bone matrices must be finite (FirstNonFiniteBone).
 std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons);
 
+// The same as a binary .glb file: a JSON chunk and a binary chunk that holds
+// the buffer, which the JSON then names without a URI.
+std::string GlbDocument(const std::vector<ExportedSkeleton>& skeletons);
+
 // The tool's bone names for the VRM humanoid bones, in the order written.
 struct HumanoidBone {
     const char* vrmName;

@@ -113,7 +113,8 @@ int Run(const Options& options)
         Print("\nPicture: " + Utf8(options.svgPath) +
               (noPng.empty() ? " and " + Utf8(pngPath) : " (no PNG: " + noPng + ")") + "\n");
     }
-    const std::string exported = ExportSkeletons(host.document.skeleton, options.gltfPath, options.bvhPath);
+    const std::string exported =
+        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath});
     if (!exported.empty())
         Print("\n" + exported);
     return kExitSuccess;

@@ -91,6 +91,8 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
             options.svgPath = value();
         } else if (option == L"--gltf") {
             options.gltfPath = value();
+        } else if (option == L"--glb") {
+            options.glbPath = value();
         } else if (option == L"--bvh") {
             options.bvhPath = value();
         } else if (option == L"--view") {
@@ -152,6 +154,7 @@ const char* UsageText()
            "  --svg FILE         draw the view into FILE, and into FILE with .png when\n"
            "                     rsvg-convert can be found\n"
            "  --gltf FILE        write the skeletons as glTF 2.0 (.gltf, buffer embedded)\n"
+           "  --glb FILE         the same as one binary .glb file\n"
            "  --bvh FILE         write the skeleton as BVH (a second one to FILE-2.bvh, ...)\n"
            "  --help             this text\n"
            "\n"

@@ -35,9 +35,9 @@ std::wstring BvhPathFor(const std::wstring& path, size_t number)
     return path.substr(0, dot) + L"-" + std::to_wstring(number) + path.substr(dot);
 }
 
-std::string ExportSkeletons(const HostSkeleton& skeleton, const std::wstring& gltfPath, const std::wstring& bvhPath)
+std::string ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& paths)
 {
-    if (gltfPath.empty() && bvhPath.empty())
+    if (paths.gltf.empty() && paths.glb.empty() && paths.bvh.empty())
         return "";
     const std::vector<ExportedSkeleton> skeletons = ExportedSkeletons(skeleton);
     if (const HostBone* bone = FirstNonFiniteBone(skeletons))
@@ -47,17 +47,22 @@ std::string ExportSkeletons(const HostSkeleton& skeleton, const std::wstring& gl
     for (const ExportedSkeleton& exported : skeletons)
         joints += exported.joints.size();
 
+    const std::string contents = " (" + Count(skeletons.size(), "skeleton", "skeletons") + ", " +
+                                 Count(joints, "joint", "joints") + ")\n";
     std::string text;
-    if (!gltfPath.empty()) {
-        Write(gltfPath, GltfDocument(skeletons), "glTF");
-        text += "glTF: " + Utf8(gltfPath) + " (" + Count(skeletons.size(), "skeleton", "skeletons") + ", " +
-                Count(joints, "joint", "joints") + ")\n";
+    if (!paths.gltf.empty()) {
+        Write(paths.gltf, GltfDocument(skeletons), "glTF");
+        text += "glTF: " + Utf8(paths.gltf) + contents;
     }
-    if (!bvhPath.empty()) {
+    if (!paths.glb.empty()) {
+        Write(paths.glb, GlbDocument(skeletons), "GLB");
+        text += "GLB: " + Utf8(paths.glb) + contents;
+    }
+    if (!paths.bvh.empty()) {
         if (skeletons.empty())
-            text += "BVH: nothing written to " + Utf8(bvhPath) + ": the document has no skeleton\n";
+            text += "BVH: nothing written to " + Utf8(paths.bvh) + ": the document has no skeleton\n";
         for (size_t k = 0; k < skeletons.size(); ++k) {
-            const std::wstring path = BvhPathFor(bvhPath, k + 1);
+            const std::wstring path = BvhPathFor(paths.bvh, k + 1);
             Write(path, BvhDocument(skeletons[k]), "BVH");
             text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
                     Count(skeletons[k].joints.size(), "joint", "joints") + ")\n";

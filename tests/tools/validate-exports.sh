@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the workbench for gestures in the front view, the top view, view type
-# 6 and the farthest drag the command line allows, each writing --gltf, and
-# checks every file with the Khronos glTF validator: no errors, no warnings.
+# 6 and the farthest drag the command line allows, each writing --gltf (and
+# the first --glb too), and checks every file with the Khronos glTF validator:
+# no errors, no warnings.
 # The validator is installed into build/node-tools when it is missing.
 #
 # Usage: validate-exports.sh SOURCE_DIR WINE_RUNNER WINE_PREFIX WORKBENCH_EXE OUTPUT_DIR
@@ -11,7 +12,7 @@ node_tools="$source_dir/build/node-tools"
 
 bash "$source_dir/tests/tools/install-gltf-validator.sh" "$node_tools"
 mkdir -p "$out"
-rm -f "$out"/*.gltf "$out"/*.bvh
+rm -f "$out"/*.gltf "$out"/*.glb "$out"/*.bvh
 
 run() {
   local name=$1
@@ -22,10 +23,10 @@ run() {
     exit 1
   fi
 }
-run front
+run front --glb "$out/front.glb"
 run top --no-snap --view-type 1 --down 432,368 --drag 496,240
 run tools-own-turn --no-snap --view-type 6 --down 300,500 --drag 520,120
 run farthest --down 2147483647,2147483647 --drag -2147483648,-2147483648
 
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
-  "$out/front.gltf" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf"
+  "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf"

@@ -1,6 +1,8 @@
 #include "ExportReaders.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -103,7 +105,46 @@ const ReadJoint* ReadGltf::Node(const std::string& name) const
     return nullptr;
 }
 
-ReadGltf ReadGltfText(const std::string& text)
+namespace {
+std::uint32_t Word(const std::string& bytes, size_t at)
+{
+    Need(at + 4 <= bytes.size(), "GLB: cut short");
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// A glTF's JSON, with the binary chunk of a GLB file when it comes from one.
+ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>* binaryChunk);
+}  // namespace
+
+ReadGltf ReadGltfText(const std::string& text) { return ReadGltfJson(text, nullptr); }
+
+ReadGltf ReadGlbBytes(const std::string& bytes, GlbLayout* layout)
+{
+    Need(Word(bytes, 0) == 0x46546C67, "GLB: no glTF magic");
+    layout->version = Word(bytes, 4);
+    layout->length = Word(bytes, 8);
+    Need(layout->length == bytes.size(), "GLB: length in the header is not the file's");
+    std::string json;
+    std::vector<unsigned char> binary;
+    for (size_t at = 12; at < bytes.size();) {
+        const std::uint32_t length = Word(bytes, at), type = Word(bytes, at + 4);
+        Need(at + 8 + length <= bytes.size(), "GLB: chunk beyond the file");
+        layout->chunks.push_back({type, length});
+        if (type == 0x4E4F534A)
+            json = bytes.substr(at + 8, length);
+        else if (type == 0x004E4942)
+            binary.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        at += 8 + length;
+    }
+    return ReadGltfJson(json, layout->chunks.size() > 1 ? &binary : nullptr);
+}
+
+namespace {
+ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>* binaryChunk)
 {
     const JsonValue json = ParseJson(text);
     ReadGltf gltf;
@@ -162,11 +203,19 @@ ReadGltf ReadGltfText(const std::string& text)
     std::vector<std::vector<unsigned char>> buffers;
     if (const JsonValue* list = json.Find("buffers"))
         for (const JsonValue& buffer : list->items) {
+            const size_t length = static_cast<size_t>(buffer["byteLength"].Number());
+            if (!buffer.Find("uri")) {
+                // A GLB file's first buffer is its binary chunk, padded to 4 bytes.
+                Need(binaryChunk && buffers.empty(), "a buffer without a URI outside a GLB file");
+                Need(binaryChunk->size() >= length && binaryChunk->size() <= length + 3, "GLB: chunk length");
+                buffers.push_back(*binaryChunk);
+                continue;
+            }
             const std::string prefix = "data:application/octet-stream;base64,";
             const std::string& uri = buffer["uri"].text;
             Need(uri.compare(0, prefix.size(), prefix) == 0, "buffer not embedded as base64");
             buffers.push_back(FromBase64(uri.substr(prefix.size())));
-            Need(buffers.back().size() == static_cast<size_t>(buffer["byteLength"].Number()), "buffer length");
+            Need(buffers.back().size() == length, "buffer length");
         }
     if (const JsonValue* skins = json.Find("skins"))
         for (const JsonValue& skin : skins->items) {
@@ -209,6 +258,7 @@ ReadGltf ReadGltfText(const std::string& text)
         }
     return gltf;
 }
+}  // namespace
 
 const ReadJoint* ReadBvh::Joint(const std::string& name) const
 {

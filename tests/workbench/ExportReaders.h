@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,16 @@ struct ReadGltf {
 
 // Throws std::runtime_error when the file breaks the rules these tests rely on.
 ReadGltf ReadGltfText(const std::string& text);
+
+// A binary .glb file: its header and chunks, and the glTF they hold.
+struct GlbLayout {
+    std::uint32_t version = 0, length = 0;
+    struct Chunk {
+        std::uint32_t type, length;
+    };
+    std::vector<Chunk> chunks;
+};
+ReadGltf ReadGlbBytes(const std::string& bytes, GlbLayout* layout);
 
 struct ReadBvh {
     std::vector<ReadJoint> joints;  // in the hierarchy's order

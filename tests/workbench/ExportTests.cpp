@@ -226,11 +226,41 @@ TEST(Export, ASkeletonWithAPositionThatIsNotFiniteIsRefusedAndNothingIsWritten)
     HostBone* hip = host.document.skeleton.AddBone("hip", 1, Matrix4(), nullptr);
     host.document.skeleton.AddBone("abdomen", 2, broken, hip);
     try {
-        ExportSkeletons(host.document.skeleton, L"never-written.gltf", L"never-written.bvh");
+        ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"});
         ADD_FAILURE() << "exported a position that is not finite";
     } catch (const WorkbenchError& error) {
         EXPECT_EQ(error.exitCode, kExitFailure);
         EXPECT_EQ(error.message, "cannot export the skeleton: bone 'abdomen' has a transform that is not finite");
     }
     EXPECT_EQ(ReadFileText(L"never-written.gltf"), "");
+    EXPECT_EQ(ReadFileText(L"never-written.glb"), "");
+}
+
+TEST(Export, GlbHoldsTheSameGltfInAJsonAndABinaryChunk)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ToolOnHost run;
+        run.Drag(c.viewType, c.down, c.to, c.snap);
+        const std::vector<ExportedSkeleton> exported = ExportedSkeletons(run.host.document.skeleton);
+        const ReadGltf gltf = ReadGltfText(GltfDocument(exported));
+        GlbLayout layout;
+        ReadGltf glb;
+        ASSERT_NO_THROW(glb = ReadGlbBytes(GlbDocument(exported), &layout));
+        EXPECT_EQ(layout.version, 2u);
+        ASSERT_EQ(layout.chunks.size(), 2u);
+        EXPECT_EQ(layout.chunks[0].type, 0x4E4F534Au);  // "JSON"
+        EXPECT_EQ(layout.chunks[1].type, 0x004E4942u);  // "BIN"
+        EXPECT_EQ(layout.chunks[0].length % 4, 0u);
+        EXPECT_EQ(layout.chunks[1].length, 21u * 64);
+        ASSERT_EQ(glb.nodes.size(), gltf.nodes.size());
+        for (size_t i = 0; i < glb.nodes.size(); ++i) {
+            EXPECT_EQ(glb.nodes[i].name, gltf.nodes[i].name);
+            EXPECT_EQ(glb.nodes[i].parent, gltf.nodes[i].parent);
+            EXPECT_EQ(glb.nodes[i].world, gltf.nodes[i].world);
+        }
+        ASSERT_EQ(glb.skins.size(), 1u);
+        EXPECT_EQ(glb.skins[0].inverseBindMatrices, gltf.skins[0].inverseBindMatrices);
+        EXPECT_EQ(glb.humanBones, kHumanBones);
+    }
 }
