@@ -69,11 +69,13 @@ run_suite() {
   counts=$(count_cases "$results")
   casesPassed=${counts% *}
   casesFailed=${counts#* }
-  # A test program that failed without a report (it crashed, or never ran)
-  # counts as one failed test case.
-  while read -r program; do
-    [ -e "$results/$program.xml" ] || casesFailed=$((casesFailed + 1))
-  done < <(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+) .*/\1/p')
+  # A ctest test without a GoogleTest report is one test case: a script
+  # (such as the glTF validation), or a program that crashed or never ran.
+  local program result
+  while read -r program result; do
+    [ -e "$results/$program.xml" ] && continue
+    if [ "$result" = Passed ]; then casesPassed=$((casesPassed + 1)); else casesFailed=$((casesFailed + 1)); fi
+  done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) [ .]*(\**)([A-Za-z]+).*/\1 \3/p' "$log")
   [ "$rc" -eq 0 ] && [ "$casesFailed" -eq 0 ] || status=1
 
   local ctestLine

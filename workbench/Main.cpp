@@ -16,6 +16,7 @@
 #include "Options.h"
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
+#include "SkeletonExport.h"
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
 #include "SvgPicture.h"
@@ -110,6 +111,10 @@ int Run(const Options& options)
             throw WorkbenchError{kExitFailure, "cannot write the picture to '" + Utf8(options.svgPath) + "'"};
         Print("\nPicture: " + Utf8(options.svgPath) + "\n");
     }
+    const std::string exported =
+        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath});
+    if (!exported.empty())
+        Print("\n" + exported);
     return kExitSuccess;
 }
 }  // namespace

@@ -61,8 +61,8 @@ void SetViewType(const std::wstring& text, Options& options, ParseState&)
     long long type = 0;
     if (!ParseWhole(text, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max(), &type) ||
         !FindViewType(static_cast<std::int16_t>(type)))
-        Malformed("malformed gesture: --view-type expects a view type the host offers, one of " +
-                  OfferedViewTypeList() + "; got '" + Utf8(text) + "'");
+        Malformed("malformed gesture: view type " + Utf8(text) + " is not one the host offers; valid view types: " +
+                  OfferedViewTypeList());
     options.gesture.viewType = static_cast<std::int16_t>(type);
 }
 
@@ -158,7 +158,8 @@ const std::vector<OptionSpec>& OptionTable()
         {"--view", "N", "the view number of the gesture, 0 to " + std::to_string(kWorkbenchViews - 1) + " (default 0)",
          SetView},
         {"--view-type", "T",
-         "the view type at button-up and paint (default 0), one the host offers: " + OfferedViewTypeList(),
+         "the view type of the gesture's view (default 0; see View types), one the host offers: " +
+             OfferedViewTypeList(),
          SetViewType},
         {"--snap", "GRID", "snap to a grid of this size, greater than 0 and at most 1000000 (default: snap on, grid 1)",
          SetSnap},
@@ -179,8 +180,14 @@ const std::vector<OptionSpec>& OptionTable()
          "print the run as a story: every tool event with its arguments and HRESULT, and under it the host calls it "
          "made, with their arguments (floats as the shortest decimals that read back exactly) and injected faults",
          [](const std::wstring&, Options& o, ParseState&) { o.journal = true; }},
-        {"--svg", "FILE", "draw the view into FILE",
+        {"--svg", "FILE", "draw the picture into FILE",
          [](const std::wstring& v, Options& o, ParseState&) { o.svgPath = NotEmpty("--svg", v); }},
+        {"--gltf", "FILE", "write the document's skeletons as glTF 2.0 (see Export)",
+         [](const std::wstring& v, Options& o, ParseState&) { o.gltfPath = NotEmpty("--gltf", v); }},
+        {"--glb", "FILE", "the same glTF as one binary `.glb` file",
+         [](const std::wstring& v, Options& o, ParseState&) { o.glbPath = NotEmpty("--glb", v); }},
+        {"--bvh", "FILE", "write the skeleton as BVH; a second one to FILE-2.bvh, ... (see Export)",
+         [](const std::wstring& v, Options& o, ParseState&) { o.bvhPath = NotEmpty("--bvh", v); }},
         {"--help", nullptr, "the options",
          [](const std::wstring&, Options& o, ParseState&) { o.help = true; }},
     };

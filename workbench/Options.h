@@ -31,6 +31,9 @@ struct Options {
     bool listFaults = false;  // --fail list
     bool journal = false;
     std::wstring svgPath;  // empty: no picture
+    std::wstring gltfPath;  // empty: no glTF export
+    std::wstring glbPath;   // empty: no GLB export
+    std::wstring bvhPath;   // empty: no BVH export
     bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "JournalText.h"
+#include "OwningRef.h"
 #include "SubstituteHost.h"
 
 TEST(JournalStory, EventsHoldTheirHostCallsAndFaultsShowWhereTheyHit)
@@ -17,8 +18,8 @@ TEST(JournalStory, EventsHoldTheirHostCallsAndFaultsShowWhereTheyHit)
 
     journal.Record("views.AddRef");  // before any event
     size_t first = journal.BeginEvent();
-    IHostEditContext* context = nullptr;
-    EXPECT_EQ(host.document.GetEditContext(&context), E_FAIL);
+    OwningRef<IHostEditContext> context;  // released after the story is read
+    EXPECT_EQ(host.document.GetEditContext(context.Put()), E_FAIL);
     std::int16_t snap = 0;
     host.views.GetSnapEnabled(&snap);
     journal.EndEvent(first, "OnButtonUp(view 0, view type 0)", ResultName(S_OK));
@@ -35,8 +36,6 @@ TEST(JournalStory, EventsHoldTheirHostCallsAndFaultsShowWhereTheyHit)
               "    views.GetSnapEnabled\n"
               "  put NumSides = \"7\" -> 0x80020005\n"
               "  views.SnapPoint view=0\n");
-    if (context)
-        context->Release();
 }
 
 TEST(JournalStory, FaultsAndResultsReadAsTheirNames)

@@ -68,14 +68,14 @@ TEST(WorkbenchOptions, MalformedInputIsAUsageErrorWithOneLine)
         {{L"--view", L"4"}, "malformed gesture: --view expects a view number from 0 to 3 (the workbench's views), got '4'"},
         {{L"--view", L"1.0"}, "malformed gesture: --view expects a view number from 0 to 3 (the workbench's views), got '1.0'"},
         {{L"--view-type", L"top"},
-         "malformed gesture: --view-type expects a view type the host offers, one of 0 (front), 1 (top), 2 (left), "
-         "3 (right), 4 (back), 5 (bottom), 6 (tool's own); got 'top'"},
+         "malformed gesture: view type top is not one the host offers; valid view types: 0 (front), 1 (top), "
+         "2 (left), 3 (right), 4 (back), 5 (bottom), 6 (tool's own)"},
         {{L"--view-type", L"7"},
-         "malformed gesture: --view-type expects a view type the host offers, one of 0 (front), 1 (top), 2 (left), "
-         "3 (right), 4 (back), 5 (bottom), 6 (tool's own); got '7'"},
+         "malformed gesture: view type 7 is not one the host offers; valid view types: 0 (front), 1 (top), "
+         "2 (left), 3 (right), 4 (back), 5 (bottom), 6 (tool's own)"},
         {{L"--view-type", L"-1"},
-         "malformed gesture: --view-type expects a view type the host offers, one of 0 (front), 1 (top), 2 (left), "
-         "3 (right), 4 (back), 5 (bottom), 6 (tool's own); got '-1'"},
+         "malformed gesture: view type -1 is not one the host offers; valid view types: 0 (front), 1 (top), "
+         "2 (left), 3 (right), 4 (back), 5 (bottom), 6 (tool's own)"},
         {{L"--snap", L"0"}, "malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got '0'"},
         {{L"--snap", L"-1"}, "malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got '-1'"},
         {{L"--snap", L"1e300"},
