@@ -113,6 +113,8 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
             if (!ownButtonDown)
                 Malformed("malformed gesture: --drag " + Utf8(text) + " comes before any --down");
             options.gesture.drags.push_back(point);
+        } else if (option == L"--window") {
+            options.window = true;
         } else if (option == L"--no-up") {
             options.gesture.buttonUp = false;
         } else {
@@ -143,6 +145,8 @@ const char* UsageText()
            "  --journal          print every call the host received, in order\n"
            "  --svg FILE         draw the view into FILE, and into FILE with .png when\n"
            "                     rsvg-convert can be found\n"
+           "  --window           open a window to drag in instead of replaying the gesture;\n"
+           "                     the report is printed when the window closes\n"
            "  --help             this text\n"
            "\n"
            "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"

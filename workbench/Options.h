@@ -20,6 +20,7 @@ struct Options {
     Gesture gesture = BuiltInGesture();
     bool journal = false;
     std::wstring svgPath;  // empty: no picture
+    bool window = false;   // open the interactive window instead of replaying the gesture
     bool help = false;
 };
 
