@@ -67,7 +67,7 @@ private:
     IVisualPlugin& m_tool;
 };
 
-int Run(const Options& options)
+int Run(Options options)
 {
     ComApartment com;
     SubstituteHost host;
@@ -94,7 +94,7 @@ int Run(const Options& options)
         Print("\n");
     if (options.window) {
         // The panel as the user left it, then the document, as a batch run prints them.
-        RunWindow(tool, host, options);
+        RunWindow(tool, host, options.gesture);
         Print(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
         Print(PanelText(ReadPropertyPanel(tool)) + "\n");

@@ -56,13 +56,13 @@ bool TypingInBox()
 }
 }  // namespace
 
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, const Options& options)
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view)
 {
     WindowSession session{tool, host};
-    session.view = options.gesture.view;
-    session.viewType = options.gesture.viewType;
-    host.views.snapEnabled = options.gesture.snap ? 1 : 0;
-    host.views.gridSize = options.gesture.gridSize;
+    session.view = view.view;
+    session.viewType = view.viewType;
+    host.views.snapEnabled = view.snap ? 1 : 0;
+    host.views.gridSize = view.gridSize;
 
     HWND frame = CreateFrameWindow(session);
     if (!frame)
@@ -83,6 +83,11 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, const Options& options
         DispatchMessageW(&message);
     }
     DestroyAcceleratorTable(shortcuts);
+    view.viewType = session.viewType;
+    view.snap = host.views.snapEnabled != 0;
+    view.gridSize = host.views.gridSize;
+    view.buttonDown = ScreenPoint{0, 0};
+    view.drags.clear();
     Print(WindowClosedText(host) + "\n");
 }
 
