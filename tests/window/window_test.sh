@@ -99,31 +99,46 @@ disc_red='rgb(255,0,0)'
 joint='rgb(20,40,110)'
 bone='rgb(30,70,160)'
 
+# The window paints on its own time: a check looks at fresh screenshots
+# until it holds, for a few seconds at most.
+settle() {  # name check [args...]: the check gets the shot's name last
+  local name=$1 try
+  shift
+  for try in $(seq 1 12); do
+    shot "$name"
+    "$@" "$name" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+red_in_view() { count_colour "$disc_red" "$vx" "$vy" "$vw" "$vh" "$1"; }
+disc_shown() { [ "$(red_in_view "$1")" -gt 200 ]; }
+no_disc() { [ "$(red_in_view "$1")" -eq 0 ]; }
+disc_in_box() { near "$disc_red" -10 0 "$1" && near "$disc_red" -4 0 "$1" && near "$disc_red" -7 6 "$1"; }
+first_skeleton() {  # hip at (-7, 1.2), a foot, a hand and a shin where the box puts them
+  near "$joint" -7 1.2 "$1" && near "$joint" -6.1 -5.76 "$1" && near "$joint" -11.2 3.96 "$1" &&
+    near "$bone" -6.1 -4.26 "$1"
+}
+top_view_hip() { near "$joint" 6 5 "$1"; }
+
 # 1: front view, (-10, 6) to (-4, -6): a box 6 x 12 around (-7, 0).
 press_and_drag -10 6 "$(px -4)" "$(py -6)"
-shot held-1
-red=$(count_colour "$disc_red" "$vx" "$vy" "$vw" "$vh" held-1)
-[ "$red" -gt 200 ] && pass "preview disc drawn while the button is held ($red red pixels)" || fail "no preview disc while held ($red red pixels)"
-near "$disc_red" -10 0 held-1 && near "$disc_red" -4 0 held-1 && pass "disc reaches the box's sides at x -10 and -4" \
+settle held-1 disc_shown && pass "preview disc drawn while the button is held ($(red_in_view held-1) red pixels)" \
+  || fail "no preview disc while held ($(red_in_view held-1) red pixels)"
+disc_in_box held-1 && pass "disc inscribed in the dragged box: its sides at x -10 and -4, its top at y 6" \
   || fail "disc not inscribed in the dragged box"
-near "$disc_red" -7 6 held-1 && pass "disc reaches the box's top" || fail "disc does not reach the box's top"
 release
-shot released-1
-red=$(count_colour "$disc_red" "$vx" "$vy" "$vw" "$vh" released-1)
-[ "$red" -eq 0 ] && pass "no disc after the release" || fail "disc left on screen after the release ($red red pixels)"
-# hip at (-7, 1.2), feet at (+-0.9 from -7, -5.76), hands at (-7 +- 4.2, 3.96)
-near "$joint" -7 1.2 released-1 && pass "hip joint drawn at (-7, 1.2)" || fail "no hip joint at (-7, 1.2)"
-near "$joint" -6.1 -5.76 released-1 && near "$joint" -11.2 3.96 released-1 && pass "foot and hand joints where the box puts them" \
-  || fail "foot or hand joint missing"
-near "$bone" -6.1 -4.26 released-1 && pass "shin drawn" || fail "no shin bone between knee and foot"
+settle released-1 no_disc && pass "no disc after the release" \
+  || fail "disc left on screen after the release ($(red_in_view released-1) red pixels)"
+settle released-1 first_skeleton && pass "bones and joints drawn where the box puts them (hip at (-7, 1.2))" \
+  || fail "first skeleton not drawn where it was dragged"
 
 # 2: the top view (key 1): right is +x, up is -z. (3, 8) to (9, 2) in the
 # view: x 3..9, z -8..-2, so the hip stands at (6, 0, -5).
 xdotool key 1; sleep 0.4
 press_and_drag 3 8 "$(px 9)" "$(py 2)"
 release
-shot released-2
-near "$joint" 6 5 released-2 && pass "top view: hip drawn where the drag was" || fail "top view: no hip at (6, 0, -5)"
+settle released-2 top_view_hip && pass "top view: hip drawn where the drag was" || fail "top view: no hip at (6, 0, -5)"
 
 # 3: front view again, released outside the window (beyond its right edge).
 xdotool key 0; sleep 0.4
@@ -152,16 +167,20 @@ press_and_drag 5 -5 "$(px 8)" "$(py -10)"
 xdotool mousedown 3; sleep 0.3
 xdotool mouseup 3; sleep 0.2
 release
-shot cancelled
-red=$(count_colour "$disc_red" "$vx" "$vy" "$vw" "$vh" cancelled)
-[ "$red" -eq 0 ] && pass "cancelled drag leaves no disc" || fail "cancelled drag left the disc ($red red pixels)"
+settle cancelled no_disc && pass "the second button cancels the drag: no disc" \
+  || fail "cancelled drag left the disc ($(red_in_view cancelled) red pixels)"
 
 xdotool mousemove "$(px 0)" "$(py 0)"; sleep 0.2
 xdotool key alt+F4
+for _ in $(seq 1 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
 rc=0
-wait "$wine_pid" || rc=$?
-wine_pid=
-[ "$rc" -eq 0 ] && pass "Alt+F4 closes the window, exit code 0" || fail "exit code $rc after Alt+F4"
+if kill -0 "$wine_pid" 2>/dev/null; then
+  rc=timeout
+else
+  wait "$wine_pid" || rc=$?
+  wine_pid=
+fi
+[ "$rc" = 0 ] && pass "Alt+F4 closes the window, exit code 0" || fail "after Alt+F4: exit code $rc"
 
 # (the program's text output has Windows line ends)
 report="$out/report.txt"
