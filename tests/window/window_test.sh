@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The workbench window driven as a person drives it: on a private Xvfb
 # display, with real X input from xdotool. Three drags (the second in the top
-# view, the third released outside the window), two undos and a redo, a
-# property edit, a release with no press, a drag cancelled by the second
+# view, the third released outside the window), two undos and a redo, two
+# property edits, a release with no press, a drag cancelled by the second
 # button, then Alt+F4. Screenshots (ImageMagick) are checked where a fault
 # would show: the preview disc's red while the button is held, bones and no
 # disc after the release. Then the printed document: exactly two skeletons,
@@ -62,6 +62,7 @@ read -r ox oy ppu < <(sed -E 's/.*world origin at screen \(([0-9-]+), ([0-9-]+)\
 # "... view 0 of 716 x 638 pixels at screen (46, 74), ..."
 read -r vw vh vx vy < <(sed -E 's/.* of ([0-9]+) x ([0-9]+) pixels at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2 \3 \4/' <<<"$layout")
 read -r bx by < <(sed -nE 's/^  panel box NumSides at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/stdout.txt")
+read -r cx cy < <(sed -nE 's/^  panel box Corvalish at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/stdout.txt")
 
 # Screen pixel of a point in the view's own right/up units.
 px() { awk -v o="$ox" -v u="$1" -v s="$ppu" 'BEGIN { printf "%d", o + u * s }'; }
@@ -157,6 +158,8 @@ xdotool key ctrl+y; sleep 0.4
 # NumSides: type 300 into its box; the tool keeps 256.
 xdotool mousemove "$bx" "$by" click 1; sleep 0.3
 xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace 3 0 0 Return; sleep 0.5
+# Corvalish: one click on its check box turns it off.
+xdotool mousemove "$cx" "$cy" click 1; sleep 0.5
 shot property
 
 # A release with no press, and a drag that the second button cancels: no
@@ -197,6 +200,8 @@ grep -q 'world (6.000, 0.000, -5.000)$' <<<"$hips" && pass "second skeleton's hi
 grep -q '^Skeleton: 42 bones$' "$report" && pass "42 bones" || fail "bone count: $(grep '^Skeleton:' "$report")"
 grep -q '^    NumSides = 256$' "$report" && pass "NumSides typed as 300 reads back as 256" \
   || fail "NumSides after the edit: $(grep 'NumSides =' "$report")"
+grep -q '^    Corvalish = False$' "$report" && pass "Corvalish unchecked: False" \
+  || fail "Corvalish after the click: $(grep 'Corvalish =' "$report")"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- stdout"; cat "$report"; echo "--- stderr"; cat "$out/stderr.txt"
