@@ -123,6 +123,8 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
             if (!ownButtonDown)
                 Malformed("malformed gesture: --drag " + Utf8(text) + " comes before any --down");
             options.gesture.drags.push_back(point);
+        } else if (option == L"--window") {
+            options.window = true;
         } else if (option == L"--no-up") {
             options.gesture.buttonUp = false;
         } else {
@@ -156,6 +158,8 @@ const char* UsageText()
            "  --gltf FILE        write the skeletons as glTF 2.0 (.gltf, buffer embedded)\n"
            "  --glb FILE         the same as one binary .glb file\n"
            "  --bvh FILE         write the skeleton as BVH (a second one to FILE-2.bvh, ...)\n"
+           "  --window           open a window to drag in instead of replaying the gesture;\n"
+           "                     the report is printed when the window closes\n"
            "  --help             this text\n"
            "\n"
            "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"
