@@ -16,7 +16,15 @@ cmake --build --preset x86_64 --target workbench Tarsiven
 svg=build/x86_64/workbench.svg
 png=build/x86_64/workbench.png
 rm -f "$svg" "$png"
-build-support/wine-run --arch x86_64 build/x86_64/wine-prefix build/x86_64/bin/workbench.exe --svg "$svg" "$@"
+# --window opens the interactive window on $DISPLAY: that needs a Wine with a
+# desktop, which the test runner's prefix switches off (wine-window-run).
+run=(build-support/wine-run --arch x86_64 build/x86_64/wine-prefix)
+for argument in "$@"; do
+  if [ "$argument" = --window ]; then
+    run=(build-support/wine-window-run build/x86_64/wine-window-prefix)
+  fi
+done
+"${run[@]}" build/x86_64/bin/workbench.exe --svg "$svg" "$@"
 
 # The Windows program has written the SVG and ended; the PNG is Linux's job.
 rsvg-convert --output "$png" "$svg"

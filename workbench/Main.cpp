@@ -22,6 +22,7 @@
 #include "SvgPicture.h"
 #include "Text.h"
 #include "ToolModule.h"
+#include "WorkbenchWindow.h"
 
 namespace {
 void Print(const std::string& text)
@@ -60,7 +61,7 @@ private:
     IVisualPlugin& m_tool;
 };
 
-int Run(const Options& options)
+int Run(Options options)
 {
     ComApartment com;
     SubstituteHost host;
@@ -93,10 +94,15 @@ int Run(const Options& options)
     }
     if (!options.settings.empty() || !options.scriptPath.empty())
         Print("\n");
-    Print(PanelText(ReadPropertyPanel(tool)) + "\n");
-
-    GestureReplay replay = ReplayGesture(tool, host, options.gesture, geometry);
-    Print(GestureText(options.gesture, replay, host) + "\n");
+    if (options.window) {
+        // The panel as the user left it, then the document, as a batch run prints them.
+        RunWindow(tool, host, options.gesture);
+        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+    } else {
+        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+        GestureReplay replay = ReplayGesture(tool, host, options.gesture, geometry);
+        Print(GestureText(options.gesture, replay, host) + "\n");
+    }
     Print(SkeletonText(host.document.skeleton));
 
     if (options.journal) {

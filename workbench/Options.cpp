@@ -171,6 +171,10 @@ const std::vector<OptionSpec>& OptionTable()
         {"--drag", "X,Y", "a drag to pixel X,Y, after `--down` (repeatable, in order)", AddDrag},
         {"--no-up", nullptr, "end without releasing the button: the preview stays, nothing is built",
          [](const std::wstring&, Options& o, ParseState&) { o.gesture.buttonUp = false; }},
+        {"--window", nullptr,
+         "open the interactive window (below) instead of replaying the gesture; `--view`, `--view-type` and "
+         "`--snap`/`--no-snap` set up its view, and the report, `--journal` and `--svg` follow when it closes",
+         [](const std::wstring&, Options& o, ParseState&) { o.window = true; }},
         {"--fail", "INTERFACE::METHOD[=MODE]",
          "make a host method misbehave: MODE `fail` answers E_FAIL (the default), `nothing` answers S_OK and writes "
          "no outputs, `null` answers S_OK and hands back a null interface (repeatable; `--fail list` lists the "

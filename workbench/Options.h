@@ -34,6 +34,7 @@ struct Options {
     std::wstring gltfPath;  // empty: no glTF export
     std::wstring glbPath;   // empty: no GLB export
     std::wstring bvhPath;   // empty: no BVH export
+    bool window = false;   // open the interactive window instead of replaying the gesture
     bool help = false;
 };
 
