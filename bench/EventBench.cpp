@@ -158,9 +158,22 @@ int main(int argc, char** argv)
     OwnedLibrary module = OwnedLibrary::Load(path.c_str());
     IVisualPlugin* tool = nullptr;
     std::int32_t count = 0;
-    if (!module || CreateFunction(module.Get())(&tool, &count) != 0 || !tool) {
-        std::printf("cannot create the tool (error %lu)\n", GetLastError());
-        return 1;
+    {
+        // What creating the first tool and loading the type information
+        // cost in platform calls (and a check that the counter counts).
+        ImportCallCounter counter(module.Get());
+        if (!module || CreateFunction(module.Get())(&tool, &count) != 0 || !tool) {
+            std::printf("cannot create the tool (error %lu)\n", GetLastError());
+            return 1;
+        }
+        OwningRef<IDispatch> dispatch;
+        OwningRef<ITypeInfo> information;
+        tool->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+        dispatch->GetTypeInfo(0, 0x0409, information.Put());
+        std::printf("\nImport calls while creating the first tool and loading the type information:\n ");
+        for (const ImportCallCounter::Count& c : counter.Calls())
+            std::printf(" %s %llu", c.name.c_str(), static_cast<unsigned long long>(c.calls));
+        std::printf("\n");
     }
     BenchHost host;
     tool->Attach(&host.document, &host.views);
