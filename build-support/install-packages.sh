@@ -10,6 +10,7 @@ packages=(
   googletest
   wine wine64 wine32:i386 libwine-dev
   qemu-user-static
+  xvfb xdotool imagemagick
 )
 # Extra packages for the demo's picture; the caller may pass more.
 packages+=("$@")

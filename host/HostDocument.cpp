@@ -22,8 +22,10 @@ HRESULT HostEditContext::BeginEdit(std::int32_t kind, const wchar_t* label)
 {
     Record("BeginEdit", std::to_string(kind) + " " + Quoted(label));
     const Fault* fault = FaultFor("BeginEdit");
-    if (WritesOutputs(fault))
+    if (WritesOutputs(fault)) {
         edits.push_back(std::to_string(kind) + " " + Narrow(label));
+        m_undo.Open(Narrow(label));
+    }
     return ResultOf(fault);
 }
 
@@ -43,8 +45,10 @@ HRESULT HostDocument::BeginChange(const wchar_t* label)
     Record("BeginChange", Quoted(label));
     const Fault* fault = FaultFor("BeginChange");
     if (WritesOutputs(fault)) {
-        if (changeDepth++ == 0)
+        if (changeDepth++ == 0) {
             openLabel = Narrow(label);
+            undo.Open(openLabel);
+        }
     }
     return ResultOf(fault);
 }
@@ -56,8 +60,10 @@ HRESULT HostDocument::EndChange(std::int32_t flag)
     if (WritesOutputs(fault)) {
         if (changeDepth == 0)
             ++unbalancedEndChanges;
-        else if (--changeDepth == 0)
+        else if (--changeDepth == 0) {
             changeLabels.push_back(openLabel);
+            undo.Close();
+        }
     }
     return ResultOf(fault);
 }
@@ -78,6 +84,6 @@ HRESULT HostDocument::GetEditContext(IHostEditContext** out)
         *out = nullptr;
     if (HandsBackNull(fault) || !WritesOutputs(fault))
         return ResultOf(fault);
-    editContexts.push_back(std::make_unique<HostEditContext>(Context(), "context"));
+    editContexts.push_back(std::make_unique<HostEditContext>(Context(), "context", undo));
     return HandOut(fault, *editContexts.back(), out);
 }

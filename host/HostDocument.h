@@ -7,19 +7,29 @@
 #include "HostMesh.h"
 #include "HostObject.h"
 #include "HostSkeleton.h"
+#include "UndoStack.h"
 
-// An edit opened on the document: the host's undo unit for a tool's work.
+// An edit opened on the document: the host's undo unit for a tool's work. An
+// edit opens a step of the document's undo history (joined by the change
+// bracket the tool opens inside it).
 class HostEditContext : public HostObject<IHostEditContext> {
 public:
-    HostEditContext(HostContext& context, std::string name) : HostObject(context, std::move(name)) {}
+    HostEditContext(HostContext& context, std::string name, UndoStack& undo)
+        : HostObject(context, std::move(name)), m_undo(undo)
+    {
+    }
 
     HRESULT STDMETHODCALLTYPE BeginEdit(std::int32_t kind, const wchar_t* label) override;
 
     std::vector<std::string> edits;  // "<kind> <label>" per BeginEdit
+
+private:
+    UndoStack& m_undo;
 };
 
 // A document: one skeleton, the preview mesh it lends to tools, the edit
-// contexts it has handed out, and its change brackets (which must nest).
+// contexts it has handed out, its change brackets (which must nest) and its
+// undo history, one step per edit and outermost change bracket.
 class HostDocument : public HostObject<IHostDocument> {
 public:
     explicit HostDocument(HostContext& context);
@@ -31,6 +41,7 @@ public:
     HRESULT STDMETHODCALLTYPE GetEditContext(IHostEditContext** context) override;
 
     HostSkeleton skeleton;
+    UndoStack undo{skeleton};
     HostMesh feedbackMesh;
     std::vector<std::unique_ptr<HostEditContext>> editContexts;
 

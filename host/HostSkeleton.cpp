@@ -1,5 +1,7 @@
 #include "HostSkeleton.h"
 
+#include <iterator>
+
 HostBone::HostBone(HostContext& context, HostSkeleton& skeleton, std::string name, std::int32_t id_,
                    const Matrix4& local_, HostBone* parent_)
     : HostObject(context, "bone:" + name), boneName(name), id(id_), local(local_), parent(parent_), m_skeleton(skeleton)
@@ -72,6 +74,23 @@ HostBone* HostSkeleton::AddBone(const std::string& name, std::int32_t id, const 
 {
     m_bones.push_back(std::make_unique<HostBone>(Context(), *this, name, id, local, parent));
     return m_bones.back().get();
+}
+
+std::vector<std::unique_ptr<HostBone>> HostSkeleton::DetachBonesFrom(size_t first)
+{
+    std::vector<std::unique_ptr<HostBone>> taken;
+    if (first >= m_bones.size())
+        return taken;
+    taken.assign(std::make_move_iterator(m_bones.begin() + static_cast<std::ptrdiff_t>(first)),
+                 std::make_move_iterator(m_bones.end()));
+    m_bones.erase(m_bones.begin() + static_cast<std::ptrdiff_t>(first), m_bones.end());
+    return taken;
+}
+
+void HostSkeleton::ReattachBones(std::vector<std::unique_ptr<HostBone>> bones)
+{
+    for (auto& bone : bones)
+        m_bones.push_back(std::move(bone));
 }
 
 const HostBone* HostSkeleton::Find(const std::string& name) const

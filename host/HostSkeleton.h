@@ -53,6 +53,10 @@ public:
     HostBone* AddBone(const std::string& name, std::int32_t id, const Matrix4& local, HostBone* parent);
 
     const std::vector<std::unique_ptr<HostBone>>& Bones() const { return m_bones; }
+    // For undo: takes the bones from index `first` on out of the skeleton, and
+    // puts bones taken out that way back at its end.
+    std::vector<std::unique_ptr<HostBone>> DetachBonesFrom(size_t first);
+    void ReattachBones(std::vector<std::unique_ptr<HostBone>> bones);
     const HostBone* Find(const std::string& name) const;
     std::vector<const HostBone*> ChildrenOf(const HostBone* parent) const;
 

@@ -2,18 +2,18 @@
 
 const std::vector<ViewType>& OfferedViewTypes()
 {
-    // right, up, towards the viewer; then where the camera stands.
+    // right, up, towards the viewer.
     static const std::vector<ViewType> types = {
-        {0, "front", "from +z towards -z; x right, y up", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -50}},
-        {1, "top", "from +y down onto the x-z plane; x right, -z up", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, 50, 0}},
-        {2, "left", "from -x towards +x; z right, y up", {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {50, 0, 0}},
-        {3, "right", "from +x towards -x; -z right, y up", {0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {-50, 0, 0}},
-        {4, "back", "from -z towards +z; -x right, y up", {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 50}},
-        {5, "bottom", "from -y up onto the x-z plane; x right, z up", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {0, -50, 0}},
+        {0, "front", "from +z towards -z; x right, y up", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {1, "top", "from +y down onto the x-z plane; x right, -z up", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {2, "left", "from -x towards +x; z right, y up", {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+        {3, "right", "from +x towards -x; -z right, y up", {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {4, "back", "from -z towards +z; -x right, y up", {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        {5, "bottom", "from -y up onto the x-z plane; x right, z up", {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
         // The tool turns its preview by a fixed 90 degrees about x in this
         // type and never asks the host; the host shows the same side.
         {6, "tool's own", "the tool's fixed turn: from -y onto the x-z plane; x right, z up", {1, 0, 0}, {0, 0, 1},
-         {0, -1, 0}, {0, -50, 0}},
+         {0, -1, 0}},
     };
     return types;
 }
@@ -28,7 +28,9 @@ const ViewType* FindViewType(std::int16_t number)
 
 Matrix4 ViewMatrixOf(const ViewType& type)
 {
-    const Vector3 rows[4] = {type.right, type.up, type.towardsViewer, type.cameraPosition};
+    const Vector3& towards = type.towardsViewer;
+    const Vector3 camera(towards.x * kCameraDistance, towards.y * kCameraDistance, towards.z * kCameraDistance);
+    const Vector3 rows[4] = {type.right, type.up, towards, camera};
     Matrix4 m;
     for (int r = 0; r < 4; ++r) {
         m.m[4 * r + 0] = rows[r].x;

@@ -17,11 +17,13 @@
 #include "PngConverter.h"
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
+#include "SkeletonExport.h"
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
 #include "SvgPicture.h"
 #include "Text.h"
 #include "ToolModule.h"
+#include "WorkbenchWindow.h"
 
 namespace {
 void Print(const std::string& text)
@@ -66,7 +68,7 @@ private:
     IVisualPlugin& m_tool;
 };
 
-int Run(const Options& options)
+int Run(Options options)
 {
     ComApartment com;
     SubstituteHost host;
@@ -91,10 +93,15 @@ int Run(const Options& options)
     }
     if (!options.settings.empty() || !options.scriptPath.empty())
         Print("\n");
-    Print(PanelText(ReadPropertyPanel(tool)) + "\n");
-
-    GestureReplay replay = ReplayGesture(tool, host, options.gesture, geometry);
-    Print(GestureText(options.gesture, replay, host) + "\n");
+    if (options.window) {
+        // The panel as the user left it, then the document, as a batch run prints them.
+        RunWindow(tool, host, options.gesture);
+        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+    } else {
+        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+        GestureReplay replay = ReplayGesture(tool, host, options.gesture, geometry);
+        Print(GestureText(options.gesture, replay, host) + "\n");
+    }
     Print(SkeletonText(host.document.skeleton));
 
     if (options.journal) {
@@ -112,6 +119,10 @@ int Run(const Options& options)
         Print("\nPicture: " + Utf8(options.svgPath) +
               (noPng.empty() ? " and " + Utf8(pngPath) : " (no PNG: " + noPng + ")") + "\n");
     }
+    const std::string exported =
+        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath});
+    if (!exported.empty())
+        Print("\n" + exported);
     return kExitSuccess;
 }
 }  // namespace

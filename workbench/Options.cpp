@@ -7,6 +7,7 @@
 
 #include "Failure.h"
 #include "Text.h"
+#include "ViewTypes.h"
 
 namespace {
 [[noreturn]] void Malformed(const std::string& message) { throw WorkbenchError{kExitUsage, message}; }
@@ -88,10 +89,19 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
             options.journal = true;
         } else if (option == L"--svg") {
             options.svgPath = value();
+        } else if (option == L"--gltf") {
+            options.gltfPath = value();
+        } else if (option == L"--glb") {
+            options.glbPath = value();
+        } else if (option == L"--bvh") {
+            options.bvhPath = value();
         } else if (option == L"--view") {
             options.gesture.view = ParseShort(option, value(), "a view number");
         } else if (option == L"--view-type") {
             options.gesture.viewType = ParseShort(option, value(), "a view type");
+            if (!FindViewType(options.gesture.viewType))
+                Malformed("malformed gesture: view type " + std::to_string(options.gesture.viewType) +
+                          " is not one the host offers; valid view types: " + OfferedViewTypeList());
         } else if (option == L"--snap") {
             options.gesture.snap = true;
             options.gesture.gridSize = ParseGrid(value());
@@ -113,6 +123,8 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
             if (!ownButtonDown)
                 Malformed("malformed gesture: --drag " + Utf8(text) + " comes before any --down");
             options.gesture.drags.push_back(point);
+        } else if (option == L"--window") {
+            options.window = true;
         } else if (option == L"--no-up") {
             options.gesture.buttonUp = false;
         } else {
@@ -133,8 +145,8 @@ const char* UsageText()
            "  --script FILE      run a JScript (.js) or VBScript (.vbs) file first; the tool is the\n"
            "                     named item Tool, and Workbench.Echo(text) prints a line\n"
            "  --view N           the view number of the gesture (default 0)\n"
-           "  --view-type T      the view type at button-up and paint (default 0, front;\n"
-           "                     1 top, 2 left, 6 the tool's own upright orientation)\n"
+           "  --view-type T      the view type of the gesture's view (default 0, front; 1 top,\n"
+           "                     2 left, 3 right, 4 back, 5 bottom, 6 the tool's own turn)\n"
            "  --snap GRID        snap to a grid of this size (default: snap on, grid 1)\n"
            "  --no-snap          do not snap\n"
            "  --down X,Y         button-down at screen pixel X,Y (replaces the built-in gesture)\n"
@@ -143,6 +155,11 @@ const char* UsageText()
            "  --journal          print every call the host received, in order\n"
            "  --svg FILE         draw the view into FILE, and into FILE with .png when\n"
            "                     rsvg-convert can be found\n"
+           "  --gltf FILE        write the skeletons as glTF 2.0 (.gltf, buffer embedded)\n"
+           "  --glb FILE         the same as one binary .glb file\n"
+           "  --bvh FILE         write the skeleton as BVH (a second one to FILE-2.bvh, ...)\n"
+           "  --window           open a window to drag in instead of replaying the gesture;\n"
+           "                     the report is printed when the window closes\n"
            "  --help             this text\n"
            "\n"
            "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"

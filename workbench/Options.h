@@ -20,6 +20,10 @@ struct Options {
     Gesture gesture = BuiltInGesture();
     bool journal = false;
     std::wstring svgPath;  // empty: no picture
+    std::wstring gltfPath;  // empty: no glTF export
+    std::wstring glbPath;   // empty: no GLB export
+    std::wstring bvhPath;   // empty: no BVH export
+    bool window = false;   // open the interactive window instead of replaying the gesture
     bool help = false;
 };
 

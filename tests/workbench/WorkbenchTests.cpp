@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "ExportReaders.h"
 #include "WorkbenchRun.h"
 
 namespace {
@@ -176,6 +179,22 @@ std::vector<Attributes> WithClass(const std::vector<Attributes>& elements, const
     return result;
 }
 
+std::string Utf8Of(const std::wstring& text)
+{
+    std::string result;
+    for (wchar_t c : text)
+        result += static_cast<char>(c);
+    return result;
+}
+
+// "1.000, 7.600, 0.000", as the tree prints a position.
+std::string Triple(const std::array<double, 3>& p)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "%.3f, %.3f, %.3f", p[0] + 0.0, p[1] + 0.0, p[2] + 0.0);
+    return text;
+}
+
 class ComScope {
 public:
     ComScope() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -186,7 +205,9 @@ public:
 TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
 {
     const std::wstring svgPath = ScratchDirectory() + L"\\view.svg";
-    WorkbenchRun run = RunWorkbench({L"--svg", svgPath, L"--journal"});
+    const std::wstring gltfPath = ScratchDirectory() + L"\\skeleton.gltf";
+    const std::wstring bvhPath = ScratchDirectory() + L"\\skeleton.bvh";
+    WorkbenchRun run = RunWorkbench({L"--svg", svgPath, L"--journal", L"--gltf", gltfPath, L"--bvh", bvhPath});
     ASSERT_EQ(run.exitCode, 0u) << run.err;
 
     EXPECT_TRUE(HasLine(run.out, "Tool: Tarsiven")) << run.out;
@@ -227,36 +248,51 @@ TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
         EXPECT_STREQ(tree[i].world, expected.world);
     }
 
-    // The picture: one segment and one joint per bone, and every face of the
-    // disc as the last paint before the button-up drew it.
+    // The picture: four panels (front, top, side, oblique), each with one
+    // segment and one joint per bone and every face of the disc as the last
+    // paint before the button-up drew it. Where each lands inside its panel
+    // is checked in-process (PictureTests).
     ComScope com;
     std::vector<Attributes> lines, polygons, groups;
     std::string error;
     ASSERT_TRUE(ParseSvg(svgPath, L"line", &lines, &error)) << error;
     ASSERT_TRUE(ParseSvg(svgPath, L"polygon", &polygons, &error)) << error;
     ASSERT_TRUE(ParseSvg(svgPath, L"g", &groups, &error)) << error;
+    std::vector<Attributes> panels = WithClass(groups, "panel");
+    ASSERT_EQ(panels.size(), 4u);
+    const char* panelNames[] = {"front", "top", "side", "oblique"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(panels[i].at("data-panel"), panelNames[i]);
     std::vector<Attributes> bones = WithClass(lines, "bone");
-    ASSERT_EQ(bones.size(), 21u);
-    std::map<std::string, Attributes> byName;
+    ASSERT_EQ(bones.size(), 4 * 21u);
+    std::map<std::string, int> byName;
     for (const Attributes& bone : bones)
-        byName[bone.at("data-bone")] = bone;
+        ++byName[bone.at("data-bone")];
     ASSERT_EQ(byName.size(), 21u);
     for (const ExpectedBone& expected : kBuiltInSkeleton)
-        EXPECT_EQ(byName.count(expected.name), 1u) << expected.name;
-    // Pixels: x = 400 + 32 * world x, y = 400 - 32 * world y. lHand runs from
-    // lForearm's joint (5.5, 7.6) to its own (8, 7.6); hip from the box
-    // centre (1, 1) to its joint (1, 3): y 400 - 32 = 368, 400 - 96 = 304.
-    const Attributes& hand = byName["lHand"];
-    EXPECT_EQ(hand.at("x1") + "," + hand.at("y1") + " " + hand.at("x2") + "," + hand.at("y2"),
-              "576.00,156.80 656.00,156.80");
-    const Attributes& hip = byName["hip"];
-    EXPECT_EQ(hip.at("x1") + "," + hip.at("y1") + " " + hip.at("x2") + "," + hip.at("y2"),
-              "432.00,368.00 432.00,304.00");
-    EXPECT_EQ(WithClass(polygons, "disc-face").size(), 64u);
+        EXPECT_EQ(byName[expected.name], 4) << expected.name;
+    EXPECT_EQ(WithClass(polygons, "disc-face").size(), 4 * 64u);
     std::vector<Attributes> disc = WithClass(groups, "preview-disc");
-    ASSERT_EQ(disc.size(), 1u);
+    ASSERT_EQ(disc.size(), 4u);
     EXPECT_EQ(disc[0].at("data-vertices"), "33");
     EXPECT_EQ(disc[0].at("data-faces"), "64");
+
+    // The export, read back: every joint where the tree above puts it.
+    EXPECT_TRUE(HasLine(run.out, "glTF: " + Utf8Of(gltfPath) + " (1 skeleton, 21 joints)")) << run.out;
+    EXPECT_TRUE(HasLine(run.out, "BVH: " + Utf8Of(bvhPath) + " (Skeleton 1, 21 joints)")) << run.out;
+    ReadGltf gltf;
+    ReadBvh bvh;
+    ASSERT_NO_THROW(gltf = ReadGltfText(ReadFileText(gltfPath)));
+    ASSERT_NO_THROW(bvh = ReadBvhText(ReadFileText(bvhPath)));
+    for (const ExpectedBone& expected : kBuiltInSkeleton) {
+        SCOPED_TRACE(expected.name);
+        const ReadJoint* node = gltf.Node(expected.name);
+        const ReadJoint* joint = bvh.Joint(expected.name);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(joint, nullptr);
+        EXPECT_EQ(Triple(node->world), expected.world);
+        EXPECT_EQ(Triple(joint->world), expected.world);
+    }
 }
 
 TEST(Workbench, OptionsShapeTheRun)

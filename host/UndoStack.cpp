@@ -1,0 +1,57 @@
+#include "UndoStack.h"
+
+void UndoStack::Open(const std::string& label)
+{
+    if (!m_open)
+        m_open = OpenStep{label, m_skeleton.Bones().size()};
+}
+
+void UndoStack::Close()
+{
+    if (!m_open)
+        return;
+    const size_t before = m_open->bonesBefore;
+    const size_t after = m_skeleton.Bones().size();
+    if (after > before) {
+        Step step;
+        step.label = m_open->label;
+        step.firstBone = before;
+        step.boneCount = after - before;
+        m_done.push_back(std::move(step));
+        m_undone.clear();
+    }
+    m_open.reset();
+}
+
+bool UndoStack::Undo()
+{
+    Close();
+    if (m_done.empty())
+        return false;
+    Step& step = m_done.back();
+    if (m_skeleton.Bones().size() != step.firstBone + step.boneCount)
+        return false;
+    step.parked = m_skeleton.DetachBonesFrom(step.firstBone);
+    m_undone.push_back(std::move(step));
+    m_done.pop_back();
+    return true;
+}
+
+bool UndoStack::Redo()
+{
+    Close();
+    if (m_undone.empty())
+        return false;
+    Step& step = m_undone.back();
+    if (m_skeleton.Bones().size() != step.firstBone)
+        return false;
+    m_skeleton.ReattachBones(std::move(step.parked));
+    step.parked.clear();
+    m_done.push_back(std::move(step));
+    m_undone.pop_back();
+    return true;
+}
+
+std::string UndoStack::UndoLabel() const { return m_done.empty() ? std::string() : m_done.back().label; }
+
+std::string UndoStack::RedoLabel() const { return m_undone.empty() ? std::string() : m_undone.back().label; }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the workbench for gestures in the front view, the top view, view type
+# 6 and the farthest drag the command line allows, each writing --gltf (and
+# the first --glb too), and checks every file with the Khronos glTF validator:
+# no errors, no warnings.
+# The validator is installed into build/node-tools when it is missing.
+#
+# Usage: validate-exports.sh SOURCE_DIR WINE_RUNNER WINE_PREFIX WORKBENCH_EXE OUTPUT_DIR
+set -euo pipefail
+source_dir=$1 runner=$2 prefix=$3 workbench=$4 out=$5
+node_tools="$source_dir/build/node-tools"
+
+bash "$source_dir/tests/tools/install-gltf-validator.sh" "$node_tools"
+mkdir -p "$out"
+rm -f "$out"/*.gltf "$out"/*.glb "$out"/*.bvh
+
+run() {
+  local name=$1
+  shift
+  if ! "$runner" "$prefix" "$workbench" --gltf "$out/$name.gltf" --bvh "$out/$name.bvh" "$@" >"$out/$name.txt" 2>&1; then
+    echo "workbench failed for $name:"
+    cat "$out/$name.txt"
+    exit 1
+  fi
+}
+run front --glb "$out/front.glb"
+run top --no-snap --view-type 1 --down 432,368 --drag 496,240
+run tools-own-turn --no-snap --view-type 6 --down 300,500 --drag 520,120
+run farthest --down 2147483647,2147483647 --drag -2147483648,-2147483648
+
+node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf"

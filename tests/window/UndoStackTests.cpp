@@ -1,0 +1,140 @@
+// The substitute host's undo history: one step per edit and change bracket
+// that a tool opens, driven by the real skeleton tool on the host.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SkeletonTool.h"
+#include "SubstituteHost.h"
+
+namespace {
+class UndoHistory : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.views.Camera(0) = ViewCamera{0, 400.0, 300.0, 20.0};
+        host.views.snapEnabled = 1;
+        ASSERT_EQ(tool.Attach(&host.document, &host.views), S_OK);
+    }
+
+    // One click-and-drag in the front view, from pixel to pixel.
+    void Drag(int x1, int y1, int x2, int y2)
+    {
+        tool.OnButtonDown(0, 0, 0, x1, y1);
+        tool.OnDrag(0, 0, 0, x2, y2);
+        tool.OnButtonUp(0, 0, 0);
+    }
+
+    // The world x of every root bone, in creation order.
+    std::vector<float> RootXs() const
+    {
+        std::vector<float> xs;
+        for (const HostBone* root : host.document.skeleton.ChildrenOf(nullptr))
+            xs.push_back(root->World().m[12]);
+        return xs;
+    }
+
+    SubstituteHost host;
+    SkeletonTool tool;
+    UndoStack& undo = host.document.undo;
+};
+
+TEST_F(UndoHistory, EachSkeletonIsOneStepLabelledByItsBracket)
+{
+    // Boxes around x = -10, 0 and 10 (pixels 20 apart are one unit).
+    Drag(180, 200, 220, 400);
+    Drag(380, 200, 420, 400);
+    Drag(580, 200, 620, 400);
+    EXPECT_EQ(RootXs(), (std::vector<float>{-10.0f, 0.0f, 10.0f}));
+    EXPECT_EQ(undo.UndoCount(), 3u);
+    EXPECT_EQ(undo.UndoLabel(), "Create Skeleton");
+    EXPECT_FALSE(undo.IsOpen());
+
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(RootXs(), (std::vector<float>{-10.0f}));
+    EXPECT_EQ(host.document.skeleton.Bones().size(), 21u);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(RootXs(), (std::vector<float>{-10.0f, 0.0f}));
+    EXPECT_EQ(host.document.skeleton.Bones().size(), 42u);
+    EXPECT_EQ(undo.UndoCount(), 2u);
+    EXPECT_EQ(undo.RedoCount(), 1u);
+}
+
+TEST_F(UndoHistory, RedoBringsBackTheSameBonesWithTheirIds)
+{
+    Drag(180, 200, 220, 400);
+    const HostBone* hip = host.document.skeleton.Bones()[0].get();
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_TRUE(host.document.skeleton.Bones().empty());
+    // An id of an undone bone is free again while it is undone.
+    std::int32_t used = -1;
+    host.document.skeleton.IsBoneIdUsed(1, &used);
+    EXPECT_EQ(used, 0);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(host.document.skeleton.Bones()[0].get(), hip);
+    EXPECT_EQ(hip->id, 1);
+    EXPECT_EQ(host.document.skeleton.ChildrenOf(hip).size(), 3u);
+}
+
+TEST_F(UndoHistory, NothingToUndoOrRedoChangesNothing)
+{
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_FALSE(undo.Redo());
+    Drag(180, 200, 220, 400);
+    EXPECT_FALSE(undo.Redo());
+    EXPECT_EQ(host.document.skeleton.Bones().size(), 21u);
+}
+
+TEST_F(UndoHistory, ANewSkeletonDropsWhatCouldBeRedone)
+{
+    Drag(180, 200, 220, 400);
+    Drag(380, 200, 420, 400);
+    ASSERT_TRUE(undo.Undo());
+    Drag(580, 200, 620, 400);
+    EXPECT_EQ(undo.RedoCount(), 0u);
+    EXPECT_FALSE(undo.Redo());
+    EXPECT_EQ(RootXs(), (std::vector<float>{-10.0f, 10.0f}));
+}
+
+TEST_F(UndoHistory, ARefusedEditMakesNoStep)
+{
+    host.faults().Set("document.GetEditContext", Fault{S_FALSE, true, false});
+    Drag(180, 200, 220, 400);
+    EXPECT_EQ(undo.UndoCount(), 0u);
+    EXPECT_TRUE(host.document.skeleton.Bones().empty());
+}
+
+TEST(UndoStackBrackets, NestedChangesAndAnEmptyBracket)
+{
+    SubstituteHost host;
+    IHostDocument& document = host.document;
+    const Matrix4 identity;
+    // An outer and an inner change: one step, closed by the outer end.
+    document.BeginChange(L"Outer");
+    document.BeginChange(L"Inner");
+    IHostSkeleton* skeleton = nullptr;
+    document.GetSkeleton(&skeleton);
+    IHostBone* bone = nullptr;
+    skeleton->CreateRootBone(L"a", 1, &identity, &bone);
+    document.EndChange(1);
+    EXPECT_TRUE(host.document.undo.IsOpen());
+    skeleton->CreateRootBone(L"b", 2, &identity, &bone);
+    document.EndChange(1);
+    EXPECT_FALSE(host.document.undo.IsOpen());
+    EXPECT_EQ(host.document.undo.UndoCount(), 1u);
+    EXPECT_EQ(host.document.undo.UndoLabel(), "Outer");
+    // A bracket that creates nothing is no step.
+    document.BeginChange(L"Empty");
+    document.EndChange(1);
+    EXPECT_EQ(host.document.undo.UndoCount(), 1u);
+    // A bone made outside any step since: the step is no longer the
+    // document's last change, and undo refuses rather than take it along.
+    skeleton->CreateRootBone(L"c", 3, &identity, &bone);
+    EXPECT_FALSE(host.document.undo.Undo());
+    EXPECT_EQ(host.document.skeleton.Bones().size(), 3u);
+    skeleton->Release();
+}
+}  // namespace

@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# The workbench window driven as a person drives it: on a private Xvfb
+# display, with real X input from xdotool. Three drags (the second in the top
+# view, the third released outside the window), two undos and a redo, two
+# property edits, a release with no press, a drag cancelled by the second
+# button, then Alt+F4. Screenshots (ImageMagick) are checked where a fault
+# would show: the preview disc's red while the button is held, bones and no
+# disc after the release. Then the printed document: exactly two skeletons,
+# each where its drag was.
+#
+# Usage: window_test.sh <workbench.exe> <output-dir>
+set -euo pipefail
+workbench=$(realpath "$1")
+out=$(realpath -m "$2")
+here=$(dirname "$(realpath "$0")")
+root=$(realpath "$here/../..")
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.txt
+
+# The tools this test needs, installed when missing.
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
+  bash "$root/build-support/install-packages.sh" xvfb xdotool imagemagick
+fi
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+xvfb_pid=
+wine_pid=
+cleanup() {
+  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 50); do [ -s "$out/display" ] && break; sleep 0.2; done
+[ -s "$out/display" ] || { echo "FAIL: Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
+export DISPLAY=":$(tr -d '\n' < "$out/display")"
+echo "display $DISPLAY"
+
+WINE_WINDOW_NO_WM=1 "$root/build-support/wine-window-run" "$(dirname "$workbench")/../wine-window-prefix" \
+  "$workbench" --window >"$out/stdout.txt" 2>"$out/stderr.txt" &
+wine_pid=$!
+
+# The window prints where its view lies once it is open (the first run
+# creates the Wine prefix, which takes a while).
+for _ in $(seq 1 600); do
+  grep -q '^Window: ' "$out/stdout.txt" 2>/dev/null && break
+  kill -0 "$wine_pid" 2>/dev/null || break
+  sleep 0.5
+done
+layout=$(grep '^Window: ' "$out/stdout.txt" || true)
+[ -n "$layout" ] || { echo "FAIL: the window did not open"; cat "$out/stdout.txt" "$out/stderr.txt"; exit 1; }
+echo "$layout"
+# "... world origin at screen (404, 393), 20.000 pixels per unit"
+read -r ox oy ppu < <(sed -E 's/.*world origin at screen \(([0-9-]+), ([0-9-]+)\), ([0-9.]+) pixels per unit.*/\1 \2 \3/' <<<"$layout")
+# "... view 0 of 716 x 638 pixels at screen (46, 74), ..."
+read -r vw vh vx vy < <(sed -E 's/.* of ([0-9]+) x ([0-9]+) pixels at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2 \3 \4/' <<<"$layout")
+read -r bx by < <(sed -nE 's/^  panel box NumSides at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/stdout.txt")
+read -r cx cy < <(sed -nE 's/^  panel box Corvalish at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/stdout.txt")
+
+# Screen pixel of a point in the view's own right/up units.
+px() { awk -v o="$ox" -v u="$1" -v s="$ppu" 'BEGIN { printf "%d", o + u * s }'; }
+py() { awk -v o="$oy" -v v="$1" -v s="$ppu" 'BEGIN { printf "%d", o - v * s }'; }
+
+window=$(xdotool search --sync --name 'Tarsiven workbench' | head -1)
+xdotool windowfocus --sync "$window"
+sleep 0.5
+
+# Press at view point (u1, v1), move there in steps, optionally release.
+press_and_drag() {
+  local u1=$1 v1=$2 x2=$3 y2=$4 x1 y1 i
+  x1=$(px "$u1"); y1=$(py "$v1")
+  xdotool mousemove "$x1" "$y1"; sleep 0.2
+  xdotool mousedown 1; sleep 0.2
+  for i in 1 2 3 4; do
+    xdotool mousemove $((x1 + (x2 - x1) * i / 4)) $((y1 + (y2 - y1) * i / 4)); sleep 0.15
+  done
+  sleep 0.4
+}
+release() { xdotool mouseup 1; sleep 0.6; }
+shot() { import -window root "$out/$1.png"; }
+
+# Pixels of exactly this colour in the view (or in a box around a point).
+count_colour() {  # colour x y w h
+  convert "$out/$6.png" -crop "$4x$5+$2+$3" +repage -fill black +opaque "$1" -fill white -opaque "$1" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+near() {  # colour u v shot: is the colour within 3 pixels of the view point?
+  local n
+  n=$(count_colour "$1" $(($(px "$2") - 3)) $(($(py "$3") - 3)) 7 7 "$4")
+  [ "$n" -gt 0 ]
+}
+disc_red='rgb(255,0,0)'
+joint='rgb(20,40,110)'
+bone='rgb(30,70,160)'
+
+# The window paints on its own time: a check looks at fresh screenshots
+# until it holds, for a few seconds at most.
+settle() {  # name check [args...]: the check gets the shot's name last
+  local name=$1 try
+  shift
+  for try in $(seq 1 12); do
+    shot "$name"
+    "$@" "$name" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+red_in_view() { count_colour "$disc_red" "$vx" "$vy" "$vw" "$vh" "$1"; }
+disc_shown() { [ "$(red_in_view "$1")" -gt 200 ]; }
+no_disc() { [ "$(red_in_view "$1")" -eq 0 ]; }
+disc_in_box() { near "$disc_red" -10 0 "$1" && near "$disc_red" -4 0 "$1" && near "$disc_red" -7 6 "$1"; }
+first_skeleton() {  # hip at (-7, 1.2), a foot, a hand and a shin where the box puts them
+  near "$joint" -7 1.2 "$1" && near "$joint" -6.1 -5.76 "$1" && near "$joint" -11.2 3.96 "$1" &&
+    near "$bone" -6.1 -4.26 "$1"
+}
+top_view_hip() { near "$joint" 6 5 "$1"; }
+
+# 1: front view, (-10, 6) to (-4, -6): a box 6 x 12 around (-7, 0).
+press_and_drag -10 6 "$(px -4)" "$(py -6)"
+settle held-1 disc_shown && pass "preview disc drawn while the button is held ($(red_in_view held-1) red pixels)" \
+  || fail "no preview disc while held ($(red_in_view held-1) red pixels)"
+disc_in_box held-1 && pass "disc inscribed in the dragged box: its sides at x -10 and -4, its top at y 6" \
+  || fail "disc not inscribed in the dragged box"
+release
+settle released-1 no_disc && pass "no disc after the release" \
+  || fail "disc left on screen after the release ($(red_in_view released-1) red pixels)"
+settle released-1 first_skeleton && pass "bones and joints drawn where the box puts them (hip at (-7, 1.2))" \
+  || fail "first skeleton not drawn where it was dragged"
+
+# 2: the top view (key 1): right is +x, up is -z. (3, 8) to (9, 2) in the
+# view: x 3..9, z -8..-2, so the hip stands at (6, 0, -5).
+xdotool key 1; sleep 0.4
+press_and_drag 3 8 "$(px 9)" "$(py 2)"
+release
+settle released-2 top_view_hip && pass "top view: hip drawn where the drag was" || fail "top view: no hip at (6, 0, -5)"
+
+# 3: front view again, released outside the window (beyond its right edge).
+xdotool key 0; sleep 0.4
+press_and_drag 2 -4 1200 "$(py -12)"
+shot held-3
+# The window alone, for the README.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+convert "$out/held-3.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/window.png"
+release
+
+# Undo twice, redo once: the first two skeletons stay.
+xdotool key ctrl+z; sleep 0.4
+xdotool key ctrl+z; sleep 0.4
+xdotool key ctrl+y; sleep 0.4
+
+# NumSides: type 300 into its box; the tool keeps 256.
+xdotool mousemove "$bx" "$by" click 1; sleep 0.3
+xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace 3 0 0 Return; sleep 0.5
+# Corvalish: one click on its check box turns it off.
+xdotool mousemove "$cx" "$cy" click 1; sleep 0.5
+shot property
+
+# A release with no press, and a drag that the second button cancels: no
+# new skeleton, so the redo step survives.
+xdotool mousemove "$(px 5)" "$(py -5)"; sleep 0.2
+xdotool mouseup 1; sleep 0.3
+press_and_drag 5 -5 "$(px 8)" "$(py -10)"
+xdotool mousedown 3; sleep 0.3
+xdotool mouseup 3; sleep 0.2
+release
+settle cancelled no_disc && pass "the second button cancels the drag: no disc" \
+  || fail "cancelled drag left the disc ($(red_in_view cancelled) red pixels)"
+
+xdotool mousemove "$(px 0)" "$(py 0)"; sleep 0.2
+xdotool key alt+F4
+for _ in $(seq 1 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+rc=0
+if kill -0 "$wine_pid" 2>/dev/null; then
+  rc=timeout
+else
+  wait "$wine_pid" || rc=$?
+  wine_pid=
+fi
+[ "$rc" = 0 ] && pass "Alt+F4 closes the window, exit code 0" || fail "after Alt+F4: exit code $rc"
+
+# (the program's text output has Windows line ends)
+report="$out/report.txt"
+tr -d '\r' < "$out/stdout.txt" > "$report"
+grep -q '^Window closed: 2 skeletons, 2 undo steps, 1 redo step$' "$report" \
+  && pass "three drags, two undos, a redo: 2 skeletons, 2 undo steps, 1 redo step" \
+  || fail "window closed with: $(grep '^Window closed' "$report" || echo nothing)"
+hips=$(grep -E '^  hip ' "$report" || true)
+[ "$(grep -c . <<<"$hips")" -eq 2 ] && pass "the document holds two skeletons" || fail "skeleton roots: $hips"
+grep -q 'world (-7.000, 1.200, 0.000)$' <<<"$hips" && pass "first skeleton's hip at (-7, 1.2, 0)" \
+  || fail "first skeleton not where its drag was"
+grep -q 'world (6.000, 0.000, -5.000)$' <<<"$hips" && pass "second skeleton's hip at (6, 0, -5)" \
+  || fail "second skeleton not where its drag was"
+grep -q '^Skeleton: 42 bones$' "$report" && pass "42 bones" || fail "bone count: $(grep '^Skeleton:' "$report")"
+grep -q '^    NumSides = 256$' "$report" && pass "NumSides typed as 300 reads back as 256" \
+  || fail "NumSides after the edit: $(grep 'NumSides =' "$report")"
+grep -q '^    Corvalish = False$' "$report" && pass "Corvalish unchecked: False" \
+  || fail "Corvalish after the click: $(grep 'Corvalish =' "$report")"
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- stdout"; cat "$report"; echo "--- stderr"; cat "$out/stderr.txt"
+  echo "$failures check(s) failed; screenshots in $out"
+  exit 1
+fi
+echo "all checks passed; screenshots in $out"

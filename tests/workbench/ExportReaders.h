@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Readers for the exported glTF and BVH files, written for the tests apart
+// from the writers: they follow the two formats' own rules (glTF: column
+// vectors, node = parent x T x R x S; BVH: each joint's offset plus its
+// position channels, then its rotation channels in the listed order) and
+// give every node's parent and world position.
+
+using Matrix = std::array<std::array<double, 4>, 4>;  // [row][column], column vectors
+
+struct ReadJoint {
+    std::string name;
+    std::string parent;            // "" for a node without a parent
+    std::array<float, 3> offset;   // translation from the parent, as written
+    std::array<double, 3> world;   // position in the file's world
+    Matrix global;                 // the node's world transform
+};
+
+struct ReadGltf {
+    std::string version;
+    std::vector<ReadJoint> nodes;  // in file order
+    std::vector<std::string> sceneRoots;
+    bool nodeRefersToSkin = false;
+    struct Skin {
+        std::string name, skeleton;
+        std::vector<std::string> joints;
+        std::vector<Matrix> inverseBindMatrices;
+    };
+    std::vector<Skin> skins;
+    std::vector<std::string> extensionsUsed;
+    std::string vrmSpecVersion, vrmName, vrmLicenseUrl;
+    std::vector<std::string> vrmAuthors;
+    std::vector<std::pair<std::string, std::string>> humanBones;  // VRM bone -> node name, in file order
+    const ReadJoint* Node(const std::string& name) const;
+};
+
+// Throws std::runtime_error when the file breaks the rules these tests rely on.
+ReadGltf ReadGltfText(const std::string& text);
+
+// A binary .glb file: its header and chunks, and the glTF they hold.
+struct GlbLayout {
+    std::uint32_t version = 0, length = 0;
+    struct Chunk {
+        std::uint32_t type, length;
+    };
+    std::vector<Chunk> chunks;
+};
+ReadGltf ReadGlbBytes(const std::string& bytes, GlbLayout* layout);
+
+struct ReadBvh {
+    std::vector<ReadJoint> joints;  // in the hierarchy's order
+    std::vector<int> channelCounts;
+    std::vector<std::string> endSites;  // joints that end in an End Site
+    std::array<float, 3> rootPosition;  // the frame's position channels
+    int frames = 0;
+    const ReadJoint* Joint(const std::string& name) const;
+};
+
+ReadBvh ReadBvhText(const std::string& text);
+
+std::string ReadFileText(const std::wstring& path);

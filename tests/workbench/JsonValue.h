@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// A small JSON reader for the tests, written apart from the workbench's
+// writers: it reads what a glTF file holds, no more. Numbers keep their text,
+// so that a float can be read back exactly.
+struct JsonValue {
+    enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
+    Kind kind = kNull;
+    bool boolean = false;
+    std::string text;  // a string's value, or a number as written
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;
+
+    double Number() const;
+    float Float() const;  // the float nearest the written decimal
+    const JsonValue* Find(const std::string& key) const;
+    // Throws std::runtime_error when the member is missing.
+    const JsonValue& operator[](const std::string& key) const;
+    const JsonValue& operator[](size_t index) const;
+    size_t size() const { return kind == kArray ? items.size() : members.size(); }
+};
+
+// Throws std::runtime_error, naming the offset, when the text is not JSON.
+JsonValue ParseJson(const std::string& text);

@@ -1,0 +1,117 @@
+#include "BvhWriter.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace {
+const double kDegreesPerRadian = 57.295779513082320876798;
+
+std::string Word(const std::string& name)
+{
+    std::string word = name.empty() ? "bone" : name;
+    for (char& c : word)
+        if (std::isspace(static_cast<unsigned char>(c)) || c == '{' || c == '}')
+            c = '_';
+    return word;
+}
+
+std::string Triple(float x, float y, float z)
+{
+    return ExactDecimal(x) + " " + ExactDecimal(y) + " " + ExactDecimal(z);
+}
+
+// The Z, X, Y angles in degrees of a local matrix's turn: with g the
+// column-vector rotation (the transpose of the row-vector block, rows
+// normalised), g = Rz(z) * Rx(x) * Ry(y).
+struct EulerZxy {
+    double z, x, y;
+};
+
+EulerZxy TurnOf(const Matrix4& m)
+{
+    double axes[3][3];
+    for (int r = 0; r < 3; ++r) {
+        double length = std::sqrt(static_cast<double>(m.m[4 * r]) * m.m[4 * r] +
+                                  static_cast<double>(m.m[4 * r + 1]) * m.m[4 * r + 1] +
+                                  static_cast<double>(m.m[4 * r + 2]) * m.m[4 * r + 2]);
+        for (int c = 0; c < 3; ++c)
+            axes[r][c] = length > 0.0 ? m.m[4 * r + c] / length : (r == c ? 1.0 : 0.0);
+    }
+    auto g = [&](int r, int c) { return axes[c][r]; };
+    // g[2][1] = sin x; g[2][0] = -cos x sin y, g[2][2] = cos x cos y;
+    // g[0][1] = -sin z cos x, g[1][1] = cos z cos x.
+    const double sinX = std::fmax(-1.0, std::fmin(1.0, g(2, 1)));
+    EulerZxy turn{};
+    turn.x = std::asin(sinX);
+    if (std::fabs(sinX) < 1.0 - 1e-12) {
+        turn.y = std::atan2(-g(2, 0), g(2, 2));
+        turn.z = std::atan2(-g(0, 1), g(1, 1));
+    } else {
+        // x at +-90 degrees: only z + y (or z - y) is fixed; take y = 0.
+        turn.y = 0.0;
+        turn.z = std::atan2(g(1, 0), g(0, 0));
+    }
+    turn.z *= kDegreesPerRadian;
+    turn.x *= kDegreesPerRadian;
+    turn.y *= kDegreesPerRadian;
+    return turn;
+}
+
+std::string Angles(const Matrix4& local)
+{
+    const EulerZxy turn = TurnOf(local);
+    return ExactDecimal(turn.z + 0.0) + " " + ExactDecimal(turn.x + 0.0) + " " + ExactDecimal(turn.y + 0.0);
+}
+
+void AddJoint(std::string& text, const ExportedSkeleton& skeleton, size_t index, int depth)
+{
+    const ExportedJoint& joint = skeleton.joints[index];
+    const std::string indent(depth, '\t');
+    const Matrix4& local = joint.bone->local;
+    if (joint.parent < 0) {
+        text += indent + "ROOT " + Word(joint.bone->boneName) + "\n" + indent + "{\n";
+        text += indent + "\tOFFSET 0 0 0\n";
+        text += indent + "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n";
+    } else {
+        text += indent + "JOINT " + Word(joint.bone->boneName) + "\n" + indent + "{\n";
+        text += indent + "\tOFFSET " + Triple(local.m[12], local.m[13], local.m[14]) + "\n";
+        text += indent + "\tCHANNELS 3 Zrotation Xrotation Yrotation\n";
+    }
+    bool hasChildren = false;
+    for (size_t c = 0; c < skeleton.joints.size(); ++c) {
+        if (skeleton.joints[c].parent == static_cast<int>(index)) {
+            AddJoint(text, skeleton, c, depth + 1);
+            hasChildren = true;
+        }
+    }
+    if (!hasChildren)
+        text += indent + "\tEnd Site\n" + indent + "\t{\n" + indent + "\t\tOFFSET 0 0 0\n" + indent + "\t}\n";
+    text += indent + "}\n";
+}
+
+// The frame's values in the order the hierarchy lists the channels:
+// depth-first, which is the joints' own order.
+std::string RestFrame(const ExportedSkeleton& skeleton)
+{
+    std::string values;
+    for (const ExportedJoint& joint : skeleton.joints) {
+        const Matrix4& local = joint.bone->local;
+        if (joint.parent < 0)
+            values += Triple(local.m[12], local.m[13], local.m[14]) + " ";
+        values += Angles(local) + " ";
+    }
+    values.pop_back();
+    return values;
+}
+}  // namespace
+
+std::string BvhDocument(const ExportedSkeleton& skeleton)
+{
+    std::string text = "HIERARCHY\n";
+    if (skeleton.joints.empty())
+        return text;
+    AddJoint(text, skeleton, 0, 0);
+    text += "MOTION\nFrames: 1\nFrame Time: 0.0333333\n";
+    text += RestFrame(skeleton) + "\n";
+    return text;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Menu and keyboard commands of the workbench window.
+enum WindowCommand : int {
+    kCommandQuit = 100,
+    kCommandUndo,
+    kCommandRedo,
+    kCommandBoneNames,
+    kCommandSnap,
+    kCommandFirstViewType = 200,  // + the view type number, for each type the host offers
+};

@@ -1,0 +1,230 @@
+#include "WindowFrame.h"
+
+#include <commctrl.h>
+
+#include "SidePanel.h"
+#include "Text.h"
+#include "ViewTypes.h"
+#include "ViewWindow.h"
+#include "WindowCommands.h"
+
+namespace {
+const wchar_t kFrameClass[] = L"TarsivenWorkbenchWindow";
+
+enum StatusPart { kPartCursor, kPartViewType, kPartSkeletons, kPartMessage };
+
+WindowSession* SessionOf(HWND frame)
+{
+    return reinterpret_cast<WindowSession*>(GetWindowLongPtrW(frame, GWLP_USERDATA));
+}
+
+void SetStatus(WindowSession& session, StatusPart part, const std::string& text)
+{
+    if (session.statusBar)
+        SendMessageW(session.statusBar, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+}
+
+HMENU BuildMenu()
+{
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, kCommandQuit, L"&Quit\tCtrl+Q");
+    HMENU edit = CreatePopupMenu();
+    AppendMenuW(edit, MF_STRING, kCommandUndo, L"&Undo\tCtrl+Z");
+    AppendMenuW(edit, MF_STRING, kCommandRedo, L"&Redo\tCtrl+Y");
+    HMENU view = CreatePopupMenu();
+    for (const ViewType& type : OfferedViewTypes()) {
+        std::wstring item = L"&" + std::to_wstring(type.number) + L" " + Wide(type.name) + L"\t" +
+                            std::to_wstring(type.number);
+        AppendMenuW(view, MF_STRING, kCommandFirstViewType + type.number, item.c_str());
+    }
+    AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(view, MF_STRING, kCommandBoneNames, L"Bone &names\tN");
+    AppendMenuW(view, MF_STRING, kCommandSnap, L"&Snap to grid\tS");
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    return bar;
+}
+
+void UpdateMenu(WindowSession& session)
+{
+    HMENU menu = GetMenu(session.frame);
+    if (!menu)
+        return;
+    const UndoStack& undo = session.host.document.undo;
+    std::wstring undoText = L"&Undo " + Wide(undo.UndoLabel()) + L"\tCtrl+Z";
+    std::wstring redoText = L"&Redo " + Wide(undo.RedoLabel()) + L"\tCtrl+Y";
+    ModifyMenuW(menu, kCommandUndo, MF_BYCOMMAND | MF_STRING | (undo.UndoCount() ? MF_ENABLED : MF_GRAYED),
+                kCommandUndo, undoText.c_str());
+    ModifyMenuW(menu, kCommandRedo, MF_BYCOMMAND | MF_STRING | (undo.RedoCount() ? MF_ENABLED : MF_GRAYED),
+                kCommandRedo, redoText.c_str());
+    for (const ViewType& type : OfferedViewTypes())
+        CheckMenuItem(menu, kCommandFirstViewType + type.number,
+                      MF_BYCOMMAND | (type.number == session.viewType ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, kCommandBoneNames, MF_BYCOMMAND | (session.showBoneNames ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, kCommandSnap, MF_BYCOMMAND | (session.host.views.snapEnabled ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Layout(WindowSession& session)
+{
+    RECT client;
+    GetClientRect(session.frame, &client);
+    SendMessageW(session.statusBar, WM_SIZE, 0, 0);
+    RECT status;
+    GetWindowRect(session.statusBar, &status);
+    const int statusHeight = status.bottom - status.top;
+    const int height = client.bottom - statusHeight;
+    const int viewWidth = client.right - kSidePanelWidth;
+    MoveWindow(session.viewWindow, 0, 0, viewWidth > 0 ? viewWidth : 0, height > 0 ? height : 0, TRUE);
+    MoveWindow(session.panel, viewWidth > 0 ? viewWidth : 0, 0, kSidePanelWidth, height > 0 ? height : 0, TRUE);
+    const int parts[] = {230, 360, 470, -1};
+    SendMessageW(session.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+}
+
+// Undo and redo wait while a drag is under way: its step is not complete.
+bool DragUnderWay(WindowSession& session)
+{
+    if (!ViewIsDragging(session.viewWindow))
+        return false;
+    ShowMessage(session, "Finish the drag first");
+    return true;
+}
+
+void OnCommand(WindowSession& session, int command)
+{
+    UndoStack& undo = session.host.document.undo;
+    if (command == kCommandQuit) {
+        SendMessageW(session.frame, WM_CLOSE, 0, 0);
+    } else if (command == kCommandUndo) {
+        if (DragUnderWay(session))
+            return;
+        std::string label = undo.UndoLabel();
+        ShowMessage(session, undo.Undo() ? "Undid " + label : std::string("Nothing to undo"));
+        RepaintView(session);
+    } else if (command == kCommandRedo) {
+        if (DragUnderWay(session))
+            return;
+        std::string label = undo.RedoLabel();
+        ShowMessage(session, undo.Redo() ? "Redid " + label : std::string("Nothing to redo"));
+        RepaintView(session);
+    } else if (command == kCommandBoneNames) {
+        session.showBoneNames = !session.showBoneNames;
+        RepaintView(session);
+    } else if (command == kCommandSnap) {
+        session.host.views.snapEnabled = session.host.views.snapEnabled ? 0 : 1;
+        ShowHostSettings(session.panel);
+        ShowMessage(session, session.host.views.snapEnabled ? "Snap on" : "Snap off");
+    } else if (command >= kCommandFirstViewType && command < kCommandFirstViewType + 1000) {
+        const ViewType* type = FindViewType(static_cast<std::int16_t>(command - kCommandFirstViewType));
+        if (!type || DragUnderWay(session))
+            return;
+        session.viewType = type->number;
+        ShowMessage(session, std::string("Looking ") + type->looksAt);
+        RepaintView(session);
+    }
+    RefreshStatus(session);
+}
+
+LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return DefWindowProcW(frame, message, wParam, lParam);
+    }
+    WindowSession* session = SessionOf(frame);
+    if (!session)
+        return DefWindowProcW(frame, message, wParam, lParam);
+    switch (message) {
+    case WM_CREATE:
+        session->frame = frame;
+        session->statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0,
+                                             0, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+        session->viewWindow = CreateViewWindow(frame, *session);
+        session->panel = CreateSidePanel(frame, *session);
+        if (!session->statusBar || !session->viewWindow || !session->panel)
+            return -1;
+        Layout(*session);
+        RefreshStatus(*session);
+        ShowMessage(*session, "Drag in the view to create a skeleton");
+        return 0;
+    case WM_SIZE:
+        Layout(*session);
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(session->viewWindow);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(*session, LOWORD(wParam));
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(frame);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(frame, message, wParam, lParam);
+}
+}  // namespace
+
+void ShowCursorPosition(WindowSession& session, const Vector3& world)
+{
+    SetStatus(session, kPartCursor, "x " + Decimal(world.x) + "  y " + Decimal(world.y) + "  z " + Decimal(world.z));
+}
+
+void ShowMessage(WindowSession& session, const std::string& message) { SetStatus(session, kPartMessage, message); }
+
+void RefreshStatus(WindowSession& session)
+{
+    const ViewType* type = FindViewType(session.viewType);
+    SetStatus(session, kPartViewType,
+              "View type " + std::to_string(session.viewType) + (type ? std::string(": ") + type->name : ""));
+    const size_t skeletons = session.host.document.skeleton.ChildrenOf(nullptr).size();
+    SetStatus(session, kPartSkeletons, "Skeletons: " + std::to_string(skeletons));
+    UpdateMenu(session);
+}
+
+void RepaintView(WindowSession& session)
+{
+    if (!session.viewWindow)
+        return;
+    InvalidateRect(session.viewWindow, nullptr, FALSE);
+    UpdateWindow(session.viewWindow);
+}
+
+HWND CreateFrameWindow(WindowSession& session)
+{
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = FrameProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kFrameClass;
+    RegisterClassW(&windowClass);
+
+    // Room for a view of 720 x 640 pixels beside the panel, above the status bar.
+    RECT size{0, 0, 720 + kSidePanelWidth, 640 + 22};
+    const DWORD style = WS_OVERLAPPEDWINDOW;
+    AdjustWindowRectEx(&size, style, TRUE, 0);
+    return CreateWindowExW(0, kFrameClass, L"Tarsiven workbench", style, 40, 30, size.right - size.left,
+                           size.bottom - size.top, nullptr, BuildMenu(), GetModuleHandleW(nullptr), &session);
+}
+
+HACCEL CreateFrameShortcuts()
+{
+    std::vector<ACCEL> keys = {
+        {FCONTROL | FVIRTKEY, 'Z', kCommandUndo},   {FCONTROL | FVIRTKEY, 'Y', kCommandRedo},
+        {FCONTROL | FVIRTKEY, 'Q', kCommandQuit},   {FVIRTKEY, 'N', kCommandBoneNames},
+        {FVIRTKEY, 'S', kCommandSnap},
+    };
+    for (const ViewType& type : OfferedViewTypes())
+        if (type.number >= 0 && type.number <= 9)
+            keys.push_back({FVIRTKEY, static_cast<WORD>('0' + type.number),
+                            static_cast<WORD>(kCommandFirstViewType + type.number)});
+    return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}

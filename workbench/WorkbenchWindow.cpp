@@ -1,0 +1,101 @@
+#include "WorkbenchWindow.h"
+
+#include <cstdio>
+
+#include "Failure.h"
+#include "SidePanel.h"
+#include "Text.h"
+#include "ViewWindow.h"
+#include "WindowFrame.h"
+#include "WindowSession.h"
+
+namespace {
+void Print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+POINT OnScreen(HWND window, int x, int y)
+{
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+std::string At(POINT p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+// Where things are, for people and for tests that drive the window with
+// real input: the view's corners and world origin, the panel's boxes.
+void PrintLayout(const WindowSession& session)
+{
+    RECT area;
+    GetClientRect(session.viewWindow, &area);
+    const ViewCamera camera = CameraFor(session, session.viewWindow);
+    Print("Window: \"Tarsiven workbench\", view " + std::to_string(session.view) + " of " +
+          std::to_string(area.right) + " x " + std::to_string(area.bottom) + " pixels at screen " +
+          At(OnScreen(session.viewWindow, 0, 0)) + ", world origin at screen " +
+          At(OnScreen(session.viewWindow, static_cast<int>(camera.originX), static_cast<int>(camera.originY))) +
+          ", " + Decimal(static_cast<float>(session.pixelsPerUnit)) + " pixels per unit\n");
+    for (const auto& control : SidePanelControls(session.panel)) {
+        RECT box;
+        GetClientRect(control.second, &box);
+        Print("  panel box " + control.first + " at screen " +
+              At(OnScreen(control.second, box.right / 2, box.bottom / 2)) + "\n");
+    }
+}
+
+// Keys typed into a box of the panel stay there; with Ctrl held they are
+// the window's shortcuts wherever the focus is.
+bool TypingInBox()
+{
+    wchar_t className[16] = {};
+    HWND focus = GetFocus();
+    return focus && GetClassNameW(focus, className, 16) && lstrcmpiW(className, L"Edit") == 0 &&
+           GetKeyState(VK_CONTROL) >= 0;
+}
+}  // namespace
+
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view)
+{
+    WindowSession session{tool, host};
+    session.view = view.view;
+    session.viewType = view.viewType;
+    host.views.snapEnabled = view.snap ? 1 : 0;
+    host.views.gridSize = view.gridSize;
+
+    HWND frame = CreateFrameWindow(session);
+    if (!frame)
+        throw WorkbenchError{kExitFailure, "cannot open the window (is there a display?): " +
+                                               ErrorText(HRESULT_FROM_WIN32(GetLastError()))};
+    ShowWindow(frame, SW_SHOWNORMAL);
+    UpdateWindow(frame);
+    SetForegroundWindow(frame);
+    SetFocus(session.viewWindow);
+    PrintLayout(session);
+
+    HACCEL shortcuts = CreateFrameShortcuts();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!TypingInBox() && TranslateAcceleratorW(frame, shortcuts, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    DestroyAcceleratorTable(shortcuts);
+    view.viewType = session.viewType;
+    view.snap = host.views.snapEnabled != 0;
+    view.gridSize = host.views.gridSize;
+    view.buttonDown = ScreenPoint{0, 0};
+    view.drags.clear();
+    Print(WindowClosedText(host) + "\n");
+}
+
+std::string WindowClosedText(const SubstituteHost& host)
+{
+    const size_t skeletons = host.document.skeleton.ChildrenOf(nullptr).size();
+    const UndoStack& undo = host.document.undo;
+    return "Window closed: " + std::to_string(skeletons) + " skeleton" + (skeletons == 1 ? "" : "s") + ", " +
+           std::to_string(undo.UndoCount()) + " undo step" + (undo.UndoCount() == 1 ? "" : "s") + ", " +
+           std::to_string(undo.RedoCount()) + " redo step" + (undo.RedoCount() == 1 ? "" : "s") + "\n";
+}
