@@ -13,8 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "ImportHook.h"
 #include "IVisualPlugin.h"
+#include "ImportHook.h"
+#include "Owning.h"
 
 namespace {
 
@@ -61,20 +62,22 @@ std::wstring ModulePath()
 int main(int argc, char** argv)
 {
     const double budget = argc > 1 ? std::atof(argv[1]) : 0.5;
-    HMODULE module = LoadLibraryW(ModulePath().c_str());
+    // Declared first, so that it is freed last, after every reference into it.
+    OwnedLibrary module = OwnedLibrary::Load(ModulePath().c_str());
     if (!module) {
         std::printf("cannot load Tarsiven.DLL (error %lu)\n", GetLastError());
         return 1;
     }
     auto create = reinterpret_cast<CreateVisualPluginsFunction>(
-        reinterpret_cast<void*>(GetProcAddress(module, "CreateVisualPlugins")));
-    IVisualPlugin* tool = nullptr;
+        reinterpret_cast<void*>(GetProcAddress(module.Get(), "CreateVisualPlugins")));
+    OwningRef<IVisualPlugin> tool;
     std::int32_t count = 0;
-    IDispatch* dispatch = nullptr;
-    ITypeInfo* typeInfo = nullptr;
-    if (!create || create(&tool, &count) != 0 ||
-        FAILED(tool->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))) ||
-        FAILED(dispatch->GetTypeInfo(0, 0x0409, &typeInfo))) {
+    OwningRef<IDispatch> dispatch;
+    OwningRef<ITypeInfo> typeInfo;
+    // CreateVisualPlugins hands over the object's first reference.
+    if (!create || create(tool.Put(), &count) != 0 || !tool ||
+        FAILED(tool->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(dispatch.Put()))) ||
+        FAILED(dispatch->GetTypeInfo(0, 0x0409, typeInfo.Put()))) {
         std::printf("cannot reach the tool's type information\n");
         return 1;
     }
@@ -94,7 +97,7 @@ int main(int argc, char** argv)
     {
         // Counts the module's lock entries during the cached lookups; the
         // hook is gone again before the module is unloaded.
-        LockCounter lockCounter(module);
+        LockCounter lockCounter(module.Get());
         hooked = lockCounter.Installed();
         cached = NanosecondsPerCall(budget, [&] {
             cachedResult = dispatch->GetIDsOfNames(IID_NULL, names, 1, 0x0409, &dispid);
@@ -114,10 +117,5 @@ int main(int argc, char** argv)
     std::printf("  ratio platform / cache   %10.1f x  (goal: at least 10 x)\n", platform / cached);
     std::printf("  module locks taken       %10ld     (goal: 0 once loaded; hooked: %s)\n", static_cast<long>(locks),
                 hooked ? "yes" : "no");
-
-    typeInfo->Release();
-    dispatch->Release();
-    tool->Release();
-    FreeLibrary(module);
     return 0;
 }

@@ -2,11 +2,11 @@ include_guard(GLOBAL)
 
 # Makes a DLL target lean, as Tarsiven.DLL is built: no exceptions, no
 # run-time type information, no unwind tables, and the linker drops every
-# function and datum that nothing uses. Its arithmetic keeps the project's
-# optimisation; -O2 is the floor (a target may compile parts for size).
+# function and datum that nothing uses. Its arithmetic keeps the build type's
+# optimisation (-O3 in the presets); a target may compile other parts for size.
 function(tarsiven_lean_dll target)
   target_compile_options(${target} PRIVATE
-    -O2 -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections)
+    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections)
   # i686 stdcall names (_DllMain@12) are exported undecorated, as .def files
   # name them; the file carries no symbols or debugging information.
   target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup -Wl,--gc-sections -s)

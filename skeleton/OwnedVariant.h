@@ -27,8 +27,13 @@ public:
     OwnedVariant& operator=(const OwnedVariant&) = delete;
     ~OwnedVariant() { VariantClear(&m_v); }
 
-    // Clears the value (VT_EMPTY afterwards).
-    void Reset() { VariantClear(&m_v); }
+    // Clears the value and initialises the variant afresh (VT_EMPTY, and
+    // whatever else VariantInit sets, as in a new variant).
+    void Reset()
+    {
+        VariantClear(&m_v);
+        VariantInit(&m_v);
+    }
 
     // For a call that writes a new value: what was held is cleared first.
     VARIANT* Put()

@@ -47,6 +47,33 @@ public:
     // z = 0) in the preview mesh.
     void BuildPreviewDisc();
 
+    // The two properties: the number of disc segments (held to
+    // kMinSides-kMaxSides) and the two-sided flag (stored as passed; readers
+    // test it for non-zero). Both take effect at the next button-down.
+    std::int32_t NumSides() const { return m_numSides; }
+    void SetNumSides(std::int32_t sides) { m_numSides = LimitSides(sides); }
+    VARIANT_BOOL Corvalish() const { return m_useCorvalishNames; }
+    void SetCorvalish(VARIANT_BOOL twoSided) { m_useCorvalishNames = twoSided; }
+
+    // The corners of the drag box in world space: the button-down point and
+    // the latest drag point.
+    const Vector3& AnchorPoint() const { return m_anchorPoint; }
+    const Vector3& DragPoint() const { return m_dragPoint; }
+    // Places the drag box directly, as a button-down and a drag would leave
+    // it, for a paint or a button-up of the caller's choosing.
+    void SetDragBox(const Vector3& anchor, const Vector3& drag)
+    {
+        m_anchorPoint = anchor;
+        m_dragPoint = drag;
+    }
+    // The host's snap setting as fetched at the last button-down.
+    std::int16_t SnapToGrid() const { return m_snapToGrid; }
+
+private:
+    // Converts a cursor position to a world point through the host, snapping it
+    // in place when the snap setting fetched at the last button-down is on.
+    void ScreenToSnappedWorld(std::int16_t view, std::int32_t x, std::int32_t y, Vector3* point);
+
     // Fields, in the tool object's declaration order.
     OwningRef<IHostViews> m_views;
     OwningRef<IHostDocument> m_document;
@@ -57,13 +84,8 @@ public:
     std::int16_t m_snapToGrid = 0;
     VARIANT_BOOL m_useCorvalishNames = VARIANT_TRUE;
 
-private:
     // Computed once, so that events cost only their host calls: the ring of
     // the last disc built, and the fixed view type's orientation.
     DiscRing m_ring;
     const Matrix4 m_fixedOrientation = FixedViewOrientation();
-
-    // Converts a cursor position to a world point through the host, snapping it
-    // in place when the snap setting fetched at the last button-down is on.
-    void ScreenToSnappedWorld(std::int16_t view, std::int32_t x, std::int32_t y, Vector3* point);
 };

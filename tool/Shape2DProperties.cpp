@@ -7,14 +7,14 @@ HRESULT Shape2D::get_NumSides(LONG* pVal)
 {
     if (!pVal)
         return E_POINTER;
-    *pVal = m_tool.m_numSides;
+    *pVal = m_tool.NumSides();
     return S_OK;
 }
 
 // Out-of-range values are limited, not refused.
 HRESULT Shape2D::put_NumSides(LONG newVal)
 {
-    m_tool.m_numSides = SkeletonTool::LimitSides(newVal);
+    m_tool.SetNumSides(newVal);
     return S_OK;
 }
 
@@ -22,14 +22,14 @@ HRESULT Shape2D::get_Corvalish(VARIANT_BOOL* pVal)
 {
     if (!pVal)
         return E_POINTER;
-    *pVal = m_tool.m_useCorvalishNames;
+    *pVal = m_tool.Corvalish();
     return S_OK;
 }
 
 // Stored as passed, without normalising: readers test for non-zero.
 HRESULT Shape2D::put_Corvalish(VARIANT_BOOL newVal)
 {
-    m_tool.m_useCorvalishNames = newVal;
+    m_tool.SetCorvalish(newVal);
     return S_OK;
 }
 

@@ -8,6 +8,7 @@
 
 #include "CountedObject.h"
 #include "Guids.h"
+#include "Owning.h"
 #include "PropertyBrowsing.h"
 
 namespace {
@@ -108,39 +109,34 @@ TEST_F(PredefinedValues, StringsWithTheirPositionsAsCookies)
 
 TEST_F(PredefinedValues, ValueByCookie)
 {
-    VARIANT value;
-    VariantInit(&value);
-    ASSERT_EQ(PredefinedValueAt(table, 1, 0, &value), S_OK);
-    EXPECT_EQ(V_VT(&value), VT_I2);
-    EXPECT_EQ(V_I2(&value), 3);
+    OwnedVariant value;
+    ASSERT_EQ(PredefinedValueAt(table, 1, 0, value.Put()), S_OK);
+    EXPECT_EQ(value->vt, VT_I2);
+    EXPECT_EQ(value->iVal, 3);
 
-    VariantInit(&value);
-    ASSERT_EQ(PredefinedValueAt(table, 1, 1, &value), S_OK);
-    EXPECT_EQ(V_VT(&value), VT_UI4);
-    EXPECT_EQ(V_UI4(&value), 0xFFFFFFFFu);
+    ASSERT_EQ(PredefinedValueAt(table, 1, 1, value.Put()), S_OK);
+    EXPECT_EQ(value->vt, VT_UI4);
+    EXPECT_EQ(value->ulVal, 0xFFFFFFFFu);
 
-    VariantInit(&value);
-    ASSERT_EQ(PredefinedValueAt(table, 1, 2, &value), S_OK);
-    EXPECT_EQ(V_VT(&value), VT_UNKNOWN);
-    EXPECT_EQ(V_UNKNOWN(&value), &g_object);
+    ASSERT_EQ(PredefinedValueAt(table, 1, 2, value.Put()), S_OK);
+    EXPECT_EQ(value->vt, VT_UNKNOWN);
+    EXPECT_EQ(value->punkVal, &g_object);
     EXPECT_EQ(g_object.references, 2u);  // the VARIANT's own reference
-    VariantClear(&value);
+    value.Reset();
     EXPECT_EQ(g_object.references, 1u);
 
     // Another type: only the type is set.
-    VariantInit(&value);
-    ASSERT_EQ(PredefinedValueAt(table, 1, 3, &value), S_OK);
-    EXPECT_EQ(V_VT(&value), VT_BSTR);
-    EXPECT_EQ(V_BSTR(&value), nullptr);
+    ASSERT_EQ(PredefinedValueAt(table, 1, 3, value.Put()), S_OK);
+    EXPECT_EQ(value->vt, VT_BSTR);
+    EXPECT_EQ(value->bstrVal, nullptr);
 
     // Beyond the end of the list, an empty list, no entry.
     for (DWORD cookie : {4u, 5u, 0xFFFFFFFFu}) {
-        VariantInit(&value);
-        EXPECT_EQ(PredefinedValueAt(table, 1, cookie, &value), E_INVALIDARG) << cookie;
-        EXPECT_EQ(V_VT(&value), VT_EMPTY);
+        EXPECT_EQ(PredefinedValueAt(table, 1, cookie, value.Put()), E_INVALIDARG) << cookie;
+        EXPECT_EQ(value->vt, VT_EMPTY);
     }
-    EXPECT_EQ(PredefinedValueAt(table, 2, 0, &value), E_INVALIDARG);
-    EXPECT_EQ(PredefinedValueAt(table, 5, 0, &value), E_INVALIDARG);
+    EXPECT_EQ(PredefinedValueAt(table, 2, 0, value.Put()), E_INVALIDARG);
+    EXPECT_EQ(PredefinedValueAt(table, 5, 0, value.Put()), E_INVALIDARG);
     EXPECT_EQ(values.handedOut, values.givenBack);
 }
 
@@ -159,14 +155,12 @@ TEST_F(PredefinedValues, DisplayStringOfTheFirstEqualValue)
         V_I4(&x) = v;
         return x;
     };
-    VARIANT text;
-    VariantInit(&text);
-    V_VT(&text) = VT_BSTR;
-    V_BSTR(&text) = SysAllocString(L"3");
-    VARIANT words;
-    VariantInit(&words);
-    V_VT(&words) = VT_BSTR;
-    V_BSTR(&words) = SysAllocString(L"three");
+    OwnedVariant text;
+    text.Put()->vt = VT_BSTR;
+    V_BSTR(text.Modify()) = SysAllocString(L"3");
+    OwnedVariant words;
+    words.Put()->vt = VT_BSTR;
+    V_BSTR(words.Modify()) = SysAllocString(L"three");
     VARIANT object;
     VariantInit(&object);
     V_VT(&object) = VT_UNKNOWN;
@@ -175,22 +169,20 @@ TEST_F(PredefinedValues, DisplayStringOfTheFirstEqualValue)
         {"I4 3", number(VT_I4, 3), S_OK, L"Few"},
         {"UI4 all ones", number(VT_UI4, -1), S_OK, L"Many"},
         {"I4 4", number(VT_I4, 4), E_INVALIDARG, nullptr},
-        {"text that is a number", text, S_OK, L"Few"},
-        {"text that is no number", words, E_INVALIDARG, nullptr},
+        {"text that is a number", text.Get(), S_OK, L"Few"},
+        {"text that is no number", words.Get(), E_INVALIDARG, nullptr},
         {"the same object", object, S_OK, L"Object"},
     };
     for (const Case& c : cases) {
         BSTR display = static_cast<BSTR>(kUntouched);
         EXPECT_EQ(DisplayStringFor(table, 1, c.current, &display), c.result) << c.what;
         if (c.display) {
-            EXPECT_EQ(std::wstring(display, SysStringLen(display)), c.display) << c.what;
-            SysFreeString(display);
+            const OwnedBstr owned(display);
+            EXPECT_EQ(std::wstring(owned.Get(), owned.Length()), c.display) << c.what;
         } else {
             EXPECT_EQ(display, kUntouched) << c.what;
         }
     }
-    VariantClear(&text);
-    VariantClear(&words);
     EXPECT_EQ(values.handedOut, values.givenBack);
     EXPECT_EQ(g_object.references, 1u);
 }

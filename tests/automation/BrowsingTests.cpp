@@ -11,6 +11,7 @@
 #include "Guids.h"
 #include "ICategorizeProperties.h"
 #include "LoadedModule.h"
+#include "Owning.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(PropertyPanel, CategoryNamesInEveryLocale)
         EXPECT_EQ(categories->GetCategoryName(c.category, c.locale, &name), S_OK) << c.category;
         if (c.name) {
             ASSERT_NE(name, kUntouched);
-            EXPECT_EQ(std::wstring(name, SysStringLen(name)), c.name);
-            SysFreeString(name);
+            const OwnedBstr owned(name);
+            EXPECT_EQ(std::wstring(owned.Get(), owned.Length()), c.name);
         } else {
             EXPECT_EQ(name, kUntouched) << c.category;
         }
@@ -129,23 +130,22 @@ TEST_F(PropertyPanel, NoPredefinedStrings)
 
 TEST_F(PropertyPanel, NoPredefinedValuesAndTheVariantIsCleared)
 {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = SysAllocString(L"held");
-    EXPECT_EQ(browsing->GetPredefinedValue(1, 0, &value), E_INVALIDARG);
+    OwnedVariant value;
+    V_VT(value.Modify()) = VT_BSTR;
+    V_BSTR(value.Modify()) = SysAllocString(L"held");
+    EXPECT_EQ(browsing->GetPredefinedValue(1, 0, value.Modify()), E_INVALIDARG);
     VARIANT zero;
     std::memset(&zero, 0, sizeof(zero));
-    EXPECT_EQ(std::memcmp(&value, &zero, sizeof(VARIANT)), 0);
-    EXPECT_EQ(V_VT(&value), VT_EMPTY);
+    EXPECT_EQ(std::memcmp(&value.Get(), &zero, sizeof(VARIANT)), 0);
+    EXPECT_EQ(value->vt, VT_EMPTY);
 
     Counted object;
     object.AddRef();  // the VARIANT's reference
-    V_VT(&value) = VT_UNKNOWN;
-    V_UNKNOWN(&value) = &object;
-    EXPECT_EQ(browsing->GetPredefinedValue(2, 3, &value), E_INVALIDARG);
+    V_VT(value.Modify()) = VT_UNKNOWN;
+    V_UNKNOWN(value.Modify()) = &object;
+    EXPECT_EQ(browsing->GetPredefinedValue(2, 3, value.Modify()), E_INVALIDARG);
     EXPECT_EQ(object.references, 1u);
-    EXPECT_EQ(V_VT(&value), VT_EMPTY);
+    EXPECT_EQ(value->vt, VT_EMPTY);
 
     EXPECT_EQ(browsing->GetPredefinedValue(1, 0, nullptr), E_POINTER);
 }

@@ -8,6 +8,7 @@
 
 #include "Guids.h"
 #include "LoadedModule.h"
+#include "Owning.h"
 #include "SampleTool.h"
 
 namespace {
@@ -36,11 +37,10 @@ protected:
         DISPPARAMS params = {&value, &named, 1, 1};
         return shape->Invoke(dispid, IID_NULL, kLocale, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
     }
-    HRESULT Get(DISPID dispid, VARIANT* result)
+    HRESULT Get(DISPID dispid, OwnedVariant& result)
     {
         DISPPARAMS none = {nullptr, nullptr, 0, 0};
-        VariantInit(result);
-        return shape->Invoke(dispid, IID_NULL, kLocale, DISPATCH_PROPERTYGET, &none, result, nullptr, nullptr);
+        return shape->Invoke(dispid, IID_NULL, kLocale, DISPATCH_PROPERTYGET, &none, result.Put(), nullptr, nullptr);
     }
     static VARIANT Long(LONG v)
     {
@@ -94,10 +94,10 @@ TEST_F(Automation, NumSidesIsLimitedTo1To256ThroughInvoke)
 {
     for (const Clamp& c : kClamps) {
         EXPECT_EQ(Put(1, Long(c.put)), S_OK) << c.put;
-        VARIANT result;
-        EXPECT_EQ(Get(1, &result), S_OK);
-        EXPECT_EQ(V_VT(&result), VT_I4);
-        EXPECT_EQ(V_I4(&result), c.stored) << c.put;
+        OwnedVariant result;
+        EXPECT_EQ(Get(1, result), S_OK);
+        EXPECT_EQ(result->vt, VT_I4);
+        EXPECT_EQ(result->lVal, c.stored) << c.put;
     }
 }
 
@@ -110,19 +110,18 @@ TEST_F(Automation, CorvalishIsStoredAsPassed)
         EXPECT_EQ(got, v);
     }
     EXPECT_EQ(Put(2, Bool(1)), S_OK);
-    VARIANT result;
-    EXPECT_EQ(Get(2, &result), S_OK);
-    EXPECT_EQ(V_VT(&result), VT_BOOL);
-    EXPECT_EQ(V_BOOL(&result), 1);
+    OwnedVariant result;
+    EXPECT_EQ(Get(2, result), S_OK);
+    EXPECT_EQ(result->vt, VT_BOOL);
+    EXPECT_EQ(result->boolVal, 1);
 }
 
 TEST_F(Automation, GetDataTypeLeavesItsOutValue)
 {
     BSTR type = static_cast<BSTR>(kUntouched);
-    BSTR property = SysAllocString(L"NumSides");
-    EXPECT_EQ(shape->GetDataType(property, &type), S_OK);
+    const OwnedBstr property = OwnedBstr::Copy(L"NumSides");
+    EXPECT_EQ(shape->GetDataType(property.Get(), &type), S_OK);
     EXPECT_EQ(type, kUntouched);
-    SysFreeString(property);
 }
 
 TEST_F(Automation, NullOutPointersAreRefused)
@@ -195,10 +194,9 @@ TEST_F(Automation, TypeInfoIsTheSameForEveryIndex)
     EXPECT_EQ(second->AddRef(), before + 1);
     second->Release();
 
-    TYPEATTR* attributes = nullptr;
-    ASSERT_EQ(first->GetTypeAttr(&attributes), S_OK);
+    OwnedTypeAttr attributes;
+    ASSERT_EQ(first->GetTypeAttr(attributes.Put(first.Get())), S_OK);
     EXPECT_TRUE(IsEqualGUID(attributes->guid, guids::kIShape2D));
-    first->ReleaseTypeAttr(attributes);
 }
 
 // Invoke hands back the platform's own answer: the same result as calling
@@ -208,10 +206,9 @@ TEST_F(Automation, InvokeFailuresAreThePlatformsOwn)
     OwningRef<ITypeInfo> typeInfo;
     ASSERT_EQ(shape->GetTypeInfo(0, kLocale, typeInfo.Put()), S_OK);
 
-    VARIANT text;
-    VariantInit(&text);
-    V_VT(&text) = VT_BSTR;
-    V_BSTR(&text) = SysAllocString(L"many");
+    OwnedVariant text;
+    text.Put()->vt = VT_BSTR;
+    V_BSTR(text.Modify()) = SysAllocString(L"many");
     DISPID named = DISPID_PROPERTYPUT;
     struct Case {
         const char* what;
@@ -221,25 +218,21 @@ TEST_F(Automation, InvokeFailuresAreThePlatformsOwn)
         HRESULT result;
     };
     const Case cases[] = {
-        {"text as NumSides", 1, DISPATCH_PROPERTYPUT, {&text, &named, 1, 1}, DISP_E_TYPEMISMATCH},
+        {"text as NumSides", 1, DISPATCH_PROPERTYPUT, {text.Modify(), &named, 1, 1}, DISP_E_TYPEMISMATCH},
         {"no such member", 77, DISPATCH_PROPERTYGET, {nullptr, nullptr, 0, 0}, DISP_E_MEMBERNOTFOUND},
         {"method read as property", 5000, DISPATCH_PROPERTYGET, {nullptr, nullptr, 0, 0}, DISP_E_MEMBERNOTFOUND},
     };
     for (const Case& c : cases) {
         DISPPARAMS params = c.params;
-        VARIANT result;
-        VariantInit(&result);
+        OwnedVariant result;
         UINT argumentError = 99;
-        const HRESULT got = shape->Invoke(c.dispid, IID_NULL, kLocale, c.flags, &params, &result, nullptr,
+        const HRESULT got = shape->Invoke(c.dispid, IID_NULL, kLocale, c.flags, &params, result.Put(), nullptr,
                                           &argumentError);
         EXPECT_EQ(got, c.result) << c.what;
-        VariantClear(&result);
         const HRESULT direct =
-            typeInfo->Invoke(shape.Get(), c.dispid, c.flags, &params, &result, nullptr, &argumentError);
+            typeInfo->Invoke(shape.Get(), c.dispid, c.flags, &params, result.Put(), nullptr, &argumentError);
         EXPECT_EQ(got, direct) << c.what;
-        VariantClear(&result);
     }
-    VariantClear(&text);
     // None of them changed the property.
     LONG sides = 0;
     EXPECT_EQ(shape->get_NumSides(&sides), S_OK);

@@ -163,10 +163,10 @@ TEST_F(FreshModule, TheLockIsTakenOnlyWhileLoading)
     EXPECT_EQ(Dispids(dispatch.Get()), kDispids);
     OwningRef<ITypeInfo> typeInfo;
     EXPECT_EQ(dispatch->GetTypeInfo(0, 0x0409, typeInfo.Put()), S_OK);
-    VARIANT result;
-    VariantInit(&result);
+    OwnedVariant result;
     DISPPARAMS none = {nullptr, nullptr, 0, 0};
-    EXPECT_EQ(dispatch->Invoke(1, IID_NULL, 0x0409, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
+    EXPECT_EQ(dispatch->Invoke(1, IID_NULL, 0x0409, DISPATCH_PROPERTYGET, &none, result.Put(), nullptr, nullptr),
+              S_OK);
     EXPECT_EQ(locks.Count(), 0);
     EXPECT_EQ(g_loads, 1);
 

@@ -9,6 +9,7 @@
 
 #include "Guids.h"
 #include "LoadedModule.h"
+#include "Owning.h"
 
 namespace {
 
@@ -19,11 +20,9 @@ constexpr SYSKIND kSysKind = SYS_WIN32;
 #endif
 constexpr short kPointer = sizeof(void*);
 
-std::wstring Text(BSTR s)
+std::wstring Text(const OwnedBstr& s)
 {
-    std::wstring text = s ? std::wstring(s, SysStringLen(s)) : std::wstring(L"(none)");
-    SysFreeString(s);
-    return text;
+    return s ? std::wstring(s.Get(), s.Length()) : std::wstring(L"(none)");
 }
 
 class TypeLibrary : public ::testing::Test {
@@ -39,8 +38,8 @@ protected:
     };
     static Documentation Document(ITypeInfo* type, MEMBERID member)
     {
-        BSTR name = nullptr, help = nullptr, file = nullptr;
-        EXPECT_EQ(type->GetDocumentation(member, &name, &help, nullptr, &file), S_OK);
+        OwnedBstr name, help, file;
+        EXPECT_EQ(type->GetDocumentation(member, name.Put(), help.Put(), nullptr, file.Put()), S_OK);
         return {Text(name), Text(help), Text(file)};
     }
 
@@ -58,8 +57,8 @@ TEST_F(TypeLibrary, LibraryAttributes)
     EXPECT_EQ(attributes->wMinorVerNum, 0);
     library->ReleaseTLibAttr(attributes);
 
-    BSTR name = nullptr, help = nullptr, file = nullptr;
-    ASSERT_EQ(library->GetDocumentation(-1, &name, &help, nullptr, &file), S_OK);
+    OwnedBstr name, help, file;
+    ASSERT_EQ(library->GetDocumentation(-1, name.Put(), help.Put(), nullptr, file.Put()), S_OK);
     EXPECT_EQ(Text(name), L"SAMPLETOOLLib");
     EXPECT_EQ(Text(help), L"(none)");
     EXPECT_EQ(Text(file), L"(none)");
@@ -77,12 +76,12 @@ TEST_F(TypeLibrary, CoclassShape2D)
 {
     OwningRef<ITypeInfo> coclass;
     ASSERT_EQ(library->GetTypeInfo(0, coclass.Put()), S_OK);
-    TYPEATTR* attributes = nullptr;
-    ASSERT_EQ(coclass->GetTypeAttr(&attributes), S_OK);
+    OwnedTypeAttr attributes;
+    ASSERT_EQ(coclass->GetTypeAttr(attributes.Put(coclass.Get())), S_OK);
     EXPECT_TRUE(IsEqualGUID(attributes->guid, guids::kShape2D));
     EXPECT_EQ(attributes->wTypeFlags, TYPEFLAG_FCANCREATE);
     EXPECT_EQ(attributes->cImplTypes, 1);
-    coclass->ReleaseTypeAttr(attributes);
+    attributes.Reset();
     const Documentation doc = Document(coclass.Get(), MEMBERID_NIL);
     EXPECT_EQ(doc.name, L"Shape2D");
     EXPECT_EQ(doc.help, L"(none)");
@@ -101,8 +100,8 @@ TEST_F(TypeLibrary, InterfaceIShape2D)
 {
     OwningRef<ITypeInfo> shape;
     ASSERT_EQ(library->GetTypeInfoOfGuid(guids::kIShape2D, shape.Put()), S_OK);
-    TYPEATTR* attributes = nullptr;
-    ASSERT_EQ(shape->GetTypeAttr(&attributes), S_OK);
+    OwnedTypeAttr attributes;
+    ASSERT_EQ(shape->GetTypeAttr(attributes.Put(shape.Get())), S_OK);
     EXPECT_EQ(attributes->typekind, TKIND_INTERFACE);
     // Dispatchable only: neither dual nor automation-compatible.
     EXPECT_EQ(attributes->wTypeFlags, TYPEFLAG_FDISPATCHABLE);
@@ -110,7 +109,7 @@ TEST_F(TypeLibrary, InterfaceIShape2D)
     EXPECT_EQ(attributes->cFuncs, 5);
     EXPECT_EQ(attributes->cVars, 0);
     EXPECT_EQ(attributes->cImplTypes, 1);
-    shape->ReleaseTypeAttr(attributes);
+    attributes.Reset();
     const Documentation doc = Document(shape.Get(), MEMBERID_NIL);
     EXPECT_EQ(doc.name, L"IShape2D");
     EXPECT_EQ(doc.help, L"(none)");
@@ -164,8 +163,8 @@ TEST_F(TypeLibrary, FiveFunctionsInVtableOrder)
     for (int i = 0; i < 5; ++i) {
         const Function& f = expected[i];
         SCOPED_TRACE(testing::Message() << "function " << i);
-        FUNCDESC* desc = nullptr;
-        ASSERT_EQ(shape->GetFuncDesc(i, &desc), S_OK);
+        OwnedFuncDesc desc;
+        ASSERT_EQ(shape->GetFuncDesc(i, desc.Put(shape.Get())), S_OK);
         EXPECT_EQ(desc->memid, f.dispid);
         EXPECT_EQ(desc->invkind, f.kind);
         EXPECT_EQ(desc->funckind, FUNC_PUREVIRTUAL);
@@ -184,14 +183,13 @@ TEST_F(TypeLibrary, FiveFunctionsInVtableOrder)
             EXPECT_EQ(type.vt, f.parameters[p].type);
             EXPECT_EQ(element.paramdesc.wParamFlags, f.parameters[p].flags);
         }
-        shape->ReleaseFuncDesc(desc);
 
         BSTR names[4] = {};
         UINT count = 0;
         ASSERT_EQ(shape->GetNames(f.dispid, names, 4, &count), S_OK);
         std::vector<std::wstring> got;
         for (UINT k = 0; k < count; ++k)
-            got.push_back(Text(names[k]));
+            got.push_back(Text(OwnedBstr(names[k])));
         EXPECT_EQ(got, f.names);
         EXPECT_EQ(Document(shape.Get(), f.dispid).help, f.help);
     }

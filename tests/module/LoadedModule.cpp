@@ -20,7 +20,8 @@ std::wstring LoadedModule::Path()
 
 LoadedModule::LoadedModule()
 {
-    handle = LoadLibraryW(Path().c_str());
+    library = OwnedLibrary::Load(Path().c_str());
+    handle = library.Get();
     EXPECT_NE(handle, nullptr) << "cannot load Tarsiven.DLL, error " << GetLastError();
     if (!handle)
         return;
@@ -31,11 +32,7 @@ LoadedModule::LoadedModule()
     Find(handle, "DllUnregisterServer", &unregisterServer);
 }
 
-LoadedModule::~LoadedModule()
-{
-    if (handle)
-        FreeLibrary(handle);
-}
+LoadedModule::~LoadedModule() = default;
 
 IVisualPlugin* LoadedModule::CreateTool() const
 {

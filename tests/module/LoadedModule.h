@@ -5,10 +5,10 @@
 #include <string>
 
 #include "IVisualPlugin.h"
-#include "OwningRef.h"
+#include "Owning.h"
 
 // Tarsiven.DLL loaded from the test program's own directory, as a host loads
-// it, with its five exports. Unloaded (one FreeLibrary) on destruction.
+// it, with its five exports. Unloaded (its one reference freed) on destruction.
 class LoadedModule {
 public:
     LoadedModule();
@@ -22,7 +22,8 @@ public:
     // A new tool through CreateVisualPlugins (the host's reference), or null.
     IVisualPlugin* CreateTool() const;
 
-    HMODULE handle = nullptr;
+    OwnedLibrary library;
+    HMODULE handle = nullptr;  // the library's handle, while it is loaded
     CreateVisualPluginsFunction createVisualPlugins = nullptr;
     HRESULT(STDAPICALLTYPE* canUnloadNow)() = nullptr;
     HRESULT(STDAPICALLTYPE* getClassObject)(REFCLSID, REFIID, void**) = nullptr;
@@ -30,17 +31,8 @@ public:
     HRESULT(STDAPICALLTYPE* unregisterServer)() = nullptr;
 };
 
-// A BSTR freed at the end of a scope.
-class HeldString {
-public:
-    HeldString() = default;
-    ~HeldString() { SysFreeString(m_s); }
-    HeldString(const HeldString&) = delete;
-    HeldString& operator=(const HeldString&) = delete;
-    BSTR* out() { return &m_s; }
-    BSTR get() const { return m_s; }
-    std::wstring text() const { return m_s ? std::wstring(m_s, SysStringLen(m_s)) : std::wstring(L"(null)"); }
-
-private:
-    BSTR m_s = nullptr;
-};
+// The text of a BSTR, "(null)" for none.
+inline std::wstring TextOf(const OwnedBstr& s)
+{
+    return s ? std::wstring(s.Get(), s.Length()) : std::wstring(L"(null)");
+}

@@ -121,13 +121,13 @@ TEST_F(ToolObject, TextMethodsHandOutNewStrings)
     };
     const Case cases[] = {{3, L"Tarsiven"}, {4, L"1.1"}, {8, L"Click+drag to create a skeleton."}};
     for (const Case& c : cases) {
-        HeldString first;
-        HeldString second;
-        EXPECT_EQ(CallSlot(tool, c.slot, {reinterpret_cast<std::uintptr_t>(first.out())}).result, S_OK);
-        EXPECT_EQ(CallSlot(tool, c.slot, {reinterpret_cast<std::uintptr_t>(second.out())}).result, S_OK);
-        EXPECT_EQ(first.text(), c.text) << "slot " << c.slot;
-        EXPECT_EQ(second.text(), c.text) << "slot " << c.slot;
-        EXPECT_NE(first.get(), second.get()) << "slot " << c.slot;
+        OwnedBstr first;
+        OwnedBstr second;
+        EXPECT_EQ(CallSlot(tool, c.slot, {reinterpret_cast<std::uintptr_t>(first.Put())}).result, S_OK);
+        EXPECT_EQ(CallSlot(tool, c.slot, {reinterpret_cast<std::uintptr_t>(second.Put())}).result, S_OK);
+        EXPECT_EQ(TextOf(first), c.text) << "slot " << c.slot;
+        EXPECT_EQ(TextOf(second), c.text) << "slot " << c.slot;
+        EXPECT_NE(first.Get(), second.Get()) << "slot " << c.slot;
         // A null out pointer is refused.
         EXPECT_EQ(CallSlot(tool, c.slot, {0}).result, E_POINTER) << "slot " << c.slot;
     }
@@ -142,9 +142,9 @@ TEST_F(ToolObject, MethodTableByIndex)
         std::vector<std::uintptr_t> arguments;
         HRESULT result;
     };
-    BSTR text = nullptr;
+    OwnedBstr text;
     HICON icon = nullptr;
-    const std::uintptr_t textOut = reinterpret_cast<std::uintptr_t>(&text);
+    const std::uintptr_t textOut = reinterpret_cast<std::uintptr_t>(text.Put());
     const Case cases[] = {
         {5, {11}, E_NOTIMPL},
         {6, {0}, E_NOTIMPL},
@@ -168,7 +168,7 @@ TEST_F(ToolObject, MethodTableByIndex)
         }
     }
     EXPECT_NE(icon, nullptr);
-    SysFreeString(text);
+    EXPECT_EQ(TextOf(text), L"Tarsiven");
 }
 
 TEST_F(ToolObject, Reserved17WritesExactly32BitsOfZero)

@@ -129,7 +129,7 @@ TEST(Allocation, AWholeGestureAllocatesNothing)
     QuietDocument document;
     QuietViews views;
     SkeletonTool tool;
-    tool.m_numSides = 256;
+    tool.SetNumSides(256);
     tool.Attach(&document, &views);
 
     g_allocations = 0;

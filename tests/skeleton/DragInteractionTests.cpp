@@ -76,16 +76,16 @@ TEST_F(DragInteraction, ClickDragPaintReleaseWritesExactlyThisJournal)
 
     EXPECT_EQ(Shape(host.journal().Lines()), expected);
     EXPECT_EQ(host.UnbalancedReferences(), kAttachReferences);
-    ExpectPoint(tool.m_anchorPoint, 1.0f, 2.0f, 0.0f);
-    ExpectPoint(tool.m_dragPoint, 5.5f, 12.75f, 0.0f);
+    ExpectPoint(tool.AnchorPoint(), 1.0f, 2.0f, 0.0f);
+    ExpectPoint(tool.DragPoint(), 5.5f, 12.75f, 0.0f);
 }
 
 TEST_F(DragInteraction, ButtonDownResetsTheDragPointToTheOriginNotTheAnchor)
 {
-    tool.m_dragPoint = Vector3(9.0f, 9.0f, 9.0f);
+    tool.SetDragBox(Vector3(), Vector3(9.0f, 9.0f, 9.0f));
     tool.OnButtonDown(0, 0, 0, kAnchorX, kAnchorY);
-    ExpectPoint(tool.m_anchorPoint, 1.0f, 2.0f, 0.0f);
-    ExpectPoint(tool.m_dragPoint, 0.0f, 0.0f, 0.0f);
+    ExpectPoint(tool.AnchorPoint(), 1.0f, 2.0f, 0.0f);
+    ExpectPoint(tool.DragPoint(), 0.0f, 0.0f, 0.0f);
 
     // A paint and a release straight after span the box from the anchor to
     // the origin: centre (0.5, 1), width 1, height 2.
@@ -112,12 +112,12 @@ TEST_F(DragInteraction, SnapSettingIsFetchedAtButtonDownOnly)
     host.views.snapEnabled = 1;
     host.views.gridSize = 1.0f;
     tool.OnButtonDown(0, 2, 0, 427, 265);  // (1.35, 1.75) snaps to (1, 2)
-    ExpectPoint(tool.m_anchorPoint, 1.0f, 2.0f, 0.0f);
+    ExpectPoint(tool.AnchorPoint(), 1.0f, 2.0f, 0.0f);
 
     host.views.snapEnabled = 0;  // switched off while the button is held
     host.journal().Clear();
     tool.OnDrag(0, 2, 0, 461, 233);  // (3.05, 3.35) still snaps to (3, 3)
-    ExpectPoint(tool.m_dragPoint, 3.0f, 3.0f, 0.0f);
+    ExpectPoint(tool.DragPoint(), 3.0f, 3.0f, 0.0f);
     EXPECT_EQ(host.journal().Lines(), (Lines{"views.ScreenToWorld view=2 count=1 (461,233)", "views.SnapPoint view=2"}));
 
     // The next interaction fetches the new setting: no snapping anywhere.
@@ -126,7 +126,7 @@ TEST_F(DragInteraction, SnapSettingIsFetchedAtButtonDownOnly)
     tool.OnDrag(0, 2, 0, 461, 233);
     EXPECT_TRUE(host.journal().Matching("views.SnapPoint").empty());
     EXPECT_EQ(host.journal().Matching("views.GetSnapEnabled").size(), 1u);
-    ExpectPoint(tool.m_anchorPoint, FromBits(0x3FACCCCDu), 1.75f, 0.0f);
+    ExpectPoint(tool.AnchorPoint(), FromBits(0x3FACCCCDu), 1.75f, 0.0f);
 }
 
 TEST_F(DragInteraction, SnapAtButtonDownComesAfterTheDragPointIsReset)
@@ -145,8 +145,8 @@ TEST_F(DragInteraction, DragOnANewToolMeasuresFromTheOriginWithoutSnapping)
     host.views.snapEnabled = 1;  // never fetched: no button-down yet
     EXPECT_EQ(tool.OnDrag(0, 0, 0, 427, 265), S_OK);
     EXPECT_EQ(host.journal().Lines(), Lines{"views.ScreenToWorld view=0 count=1 (427,265)"});
-    ExpectPoint(tool.m_anchorPoint, 0.0f, 0.0f, 0.0f);
-    ExpectPoint(tool.m_dragPoint, FromBits(0x3FACCCCDu), 1.75f, 0.0f);
+    ExpectPoint(tool.AnchorPoint(), 0.0f, 0.0f, 0.0f);
+    ExpectPoint(tool.DragPoint(), FromBits(0x3FACCCCDu), 1.75f, 0.0f);
 }
 
 TEST_F(DragInteraction, OnlyTheLastOfSeveralDragsCounts)
@@ -155,7 +155,7 @@ TEST_F(DragInteraction, OnlyTheLastOfSeveralDragsCounts)
     tool.OnDrag(0, 0, 0, 600, 100);
     tool.OnDrag(0, 0, 0, 300, 500);
     tool.OnDrag(0, 0, 0, kDragX, kDragY);
-    ExpectPoint(tool.m_dragPoint, 5.5f, 12.75f, 0.0f);
+    ExpectPoint(tool.DragPoint(), 5.5f, 12.75f, 0.0f);
     tool.OnButtonUp(0, 0, 0);
     EXPECT_EQ(MatrixBits(host.document.skeleton.Find("hip")->local),
               TranslationBits(kWorkedExample[0].x, kWorkedExample[0].y, 0));
@@ -165,16 +165,19 @@ TEST_F(DragInteraction, OnlyTheLastOfSeveralDragsCounts)
 
 TEST_F(DragInteraction, AFailedConversionLeavesThePointsAsTheHostLeftThem)
 {
-    tool.m_anchorPoint = Vector3(7.0f, 8.0f, 9.0f);
+    // A button-down with the host's snap on leaves the setting 1.
+    host.views.snapEnabled = 1;
+    tool.OnButtonDown(0, 0, 0, 1, 1);
+    ASSERT_EQ(tool.SnapToGrid(), 1);
+    tool.SetDragBox(Vector3(7.0f, 8.0f, 9.0f), Vector3());
     host.faults().Set("views.ScreenToWorld", Fault{E_FAIL, true});
     host.faults().Set("views.GetSnapEnabled", Fault{E_FAIL, true});
-    tool.m_snapToGrid = 1;
     tool.OnButtonDown(0, 0, 0, 1, 1);
-    ExpectPoint(tool.m_anchorPoint, 7.0f, 8.0f, 9.0f);  // previous value kept
-    EXPECT_EQ(tool.m_snapToGrid, 1);                    // previous setting kept
-    tool.m_dragPoint = Vector3(5.0f, 5.0f, 5.0f);
+    ExpectPoint(tool.AnchorPoint(), 7.0f, 8.0f, 9.0f);  // previous value kept
+    EXPECT_EQ(tool.SnapToGrid(), 1);                    // previous setting kept
+    tool.SetDragBox(tool.AnchorPoint(), Vector3(5.0f, 5.0f, 5.0f));
     tool.OnDrag(0, 0, 0, 1, 1);
-    ExpectPoint(tool.m_dragPoint, 0.0f, 0.0f, 0.0f);  // the local point, copied all the same
+    ExpectPoint(tool.DragPoint(), 0.0f, 0.0f, 0.0f);  // the local point, copied all the same
     EXPECT_EQ(host.document.feedbackMesh.vertices.size(), 33u);  // the disc was still built
 }
 
@@ -193,7 +196,7 @@ TEST(DragInteractionDetached, EventsWithoutViewsDoNothing)
     EXPECT_EQ(tool.OnButtonDown(0, 0, 0, 420, 260), S_OK);
     EXPECT_EQ(tool.OnDrag(0, 0, 0, 420, 260), S_OK);
     EXPECT_TRUE(host.journal().Lines().empty());
-    ExpectPoint(tool.m_anchorPoint, 0.0f, 0.0f, 0.0f);
+    ExpectPoint(tool.AnchorPoint(), 0.0f, 0.0f, 0.0f);
     EXPECT_TRUE(host.UnbalancedReferences().empty());
 }
 

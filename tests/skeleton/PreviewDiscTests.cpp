@@ -59,8 +59,8 @@ class PreviewDisc : public AttachedTool {
 protected:
     void Build(std::int32_t sides, VARIANT_BOOL twoSided)
     {
-        tool.m_numSides = sides;
-        tool.m_useCorvalishNames = twoSided;
+        tool.SetNumSides(sides);
+        tool.SetCorvalish(twoSided);
         tool.BuildPreviewDisc();
     }
 
@@ -202,8 +202,7 @@ TEST_F(PreviewDisc, HostFailuresDoNotStopTheBuild)
 // centre (3.25, 7.375, 0); scaled first, then turned, then moved.
 TEST_F(PreviewDisc, PaintDrawsOnceThroughScaleThenOrientationThenTranslation)
 {
-    tool.m_anchorPoint = Vector3(1.0f, 2.0f, 0.0f);
-    tool.m_dragPoint = Vector3(5.5f, 12.75f, 0.0f);
+    tool.SetDragBox(Vector3(1.0f, 2.0f, 0.0f), Vector3(5.5f, 12.75f, 0.0f));
 
     // The substitute host's view type 1 looks down: rows (1 0 0) (0 0 -1)
     // (0 1 0), with a camera translation that the paint clears.
@@ -241,8 +240,7 @@ TEST_F(PreviewDisc, HugeAndNonNumberPointsGiveDefinedExtents)
 {
     // Beyond the 32-bit range the extent saturates at 2^31; under one unit it
     // is 0 and the disc is drawn flattened to a line.
-    tool.m_anchorPoint = Vector3(-2.0e9f, 0.0f, 0.0f);
-    tool.m_dragPoint = Vector3(2.0e9f, 0.5f, 0.0f);
+    tool.SetDragBox(Vector3(-2.0e9f, 0.0f, 0.0f), Vector3(2.0e9f, 0.5f, 0.0f));
     tool.OnPaint(0, 0);
     const std::uint32_t line[16] = {0x4F000000u, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3E800000u, 0, kOne};
     ASSERT_EQ(host.views.draws.size(), 1u);

@@ -12,8 +12,7 @@ class SkeletonBuilder : public AttachedTool {
 protected:
     void SetWorkedExampleBox()
     {
-        tool.m_anchorPoint = Vector3(1.0f, 2.0f, 0.0f);
-        tool.m_dragPoint = Vector3(5.5f, 12.75f, 0.0f);
+        tool.SetDragBox(Vector3(1.0f, 2.0f, 0.0f), Vector3(5.5f, 12.75f, 0.0f));
     }
 };
 
@@ -42,7 +41,7 @@ TEST_F(SkeletonBuilder, WorkedExampleMakesExactlyTheseCallsInThisOrder)
         EXPECT_EQ(bones[i]->style, i == 1 ? 4 : 0);
     }
     // The anchor and drag points are left for the next button-down.
-    EXPECT_EQ(Bits(tool.m_dragPoint.y), Bits(12.75f));
+    EXPECT_EQ(Bits(tool.DragPoint().y), Bits(12.75f));
 }
 
 TEST_F(SkeletonBuilder, FixedViewTypeUsesTheQuarterTurnWithoutAskingTheHost)
@@ -68,8 +67,7 @@ TEST_F(SkeletonBuilder, OtherViewTypesAskTheHostAndKeepItsOrientationButNotItsTr
 
 TEST_F(SkeletonBuilder, BoxUnderOneUnitGivesIdentityChildrenAndTheRootAtTheCentre)
 {
-    tool.m_anchorPoint = Vector3(0.25f, 0.5f, 2.0f);
-    tool.m_dragPoint = Vector3(-0.5f, 1.25f, 4.0f);  // delta (-0.75, 0.75, 2)
+    tool.SetDragBox(Vector3(0.25f, 0.5f, 2.0f), Vector3(-0.5f, 1.25f, 4.0f));  // delta (-0.75, 0.75, 2)
     tool.OnButtonUp(0, 0, 99);                         // a view type the host refuses: identity
     const auto& bones = host.document.skeleton.Bones();
     ASSERT_EQ(bones.size(), 21u);
@@ -85,8 +83,7 @@ TEST_F(SkeletonBuilder, BoxUnderOneUnitGivesIdentityChildrenAndTheRootAtTheCentr
 
 TEST_F(SkeletonBuilder, NarrowTallBoxPutsLimbsOnTheSpineAndKeepsHeights)
 {
-    tool.m_anchorPoint = Vector3(0.0f, 0.0f, 0.0f);
-    tool.m_dragPoint = Vector3(-0.9f, -10.0f, 0.0f);
+    tool.SetDragBox(Vector3(0.0f, 0.0f, 0.0f), Vector3(-0.9f, -10.0f, 0.0f));
     tool.OnButtonUp(0, 0, 0);
     const HostSkeleton& skeleton = host.document.skeleton;
     EXPECT_EQ(MatrixBits(skeleton.Find("lShldr")->local), TranslationBits(0, 0, 0));
@@ -196,8 +193,8 @@ TEST_F(SkeletonBuilder, UnwrittenIdFlagCountsAsTaken)
 TEST_F(SkeletonBuilder, ThePropertiesDoNotChangeTheSkeleton)
 {
     SetWorkedExampleBox();
-    tool.m_numSides = 7;
-    tool.m_useCorvalishNames = VARIANT_FALSE;
+    tool.SetNumSides(7);
+    tool.SetCorvalish(VARIANT_FALSE);
     tool.OnButtonUp(0, 3, 0);
     EXPECT_EQ(host.journal().Lines(),
               ExpectedBuild("views.GetViewMatrix view=3 type=0",

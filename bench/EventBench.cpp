@@ -1,0 +1,247 @@
+// What the tool's events cost, against the host calls they must make: each
+// event is recorded once on a host that does next to nothing, and its cost is
+// compared with the same host calls made directly, with the same arguments.
+// Also counts the module's import calls per event (allocations, locks and
+// anything else it calls through its import table), times loading (LoadLibrary,
+// creating the tool, the first type-information load) and gives the module
+// file's size. Prints its figures; asserts nothing.
+//
+// Usage: event_bench [module path, default Tarsiven.DLL beside the program]
+//                    [milliseconds per measurement, default 2] [rounds, default 15]
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchHost.h"
+#include "IVisualPlugin.h"
+#include "ImportCallCounter.h"
+#include "Owning.h"
+
+namespace {
+
+double Now()
+{
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart);
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / frequency;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Seconds per run of work, over count runs.
+double SecondsPerRun(const std::function<void()>& work, long count)
+{
+    const double start = Now();
+    for (long i = 0; i < count; ++i)
+        work();
+    return (Now() - start) / static_cast<double>(count);
+}
+
+// Enough runs for one measurement to last about budget seconds.
+long RunsFor(const std::function<void()>& work, double budget)
+{
+    long count = 1;
+    while (SecondsPerRun(work, count) * static_cast<double>(count) < budget / 4 && count < (1L << 24))
+        count *= 2;
+    return count * 4;
+}
+
+std::wstring BesideTheProgram(const wchar_t* name)
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring directory(path, length);
+    return directory.substr(0, directory.find_last_of(L"\\/") + 1) + name;
+}
+
+CreateVisualPluginsFunction CreateFunction(HMODULE module)
+{
+    return reinterpret_cast<CreateVisualPluginsFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module, "CreateVisualPlugins")));
+}
+
+HRESULT PutNumSides(IVisualPlugin* tool, LONG sides)
+{
+    OwningRef<IDispatch> dispatch;
+    HRESULT result = tool->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+    if (FAILED(result))
+        return result;
+    OwnedVariant value;
+    value.Put()->vt = VT_I4;
+    value.Modify()->lVal = sides;
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS parameters = {value.Modify(), &put, 1, 1};
+    return dispatch->Invoke(1, IID_NULL, 0x0409, DISPATCH_PROPERTYPUT, &parameters, nullptr, nullptr, nullptr);
+}
+
+void PrintLoadCost(const std::wstring& path, int cycles)
+{
+    std::vector<double> load, create, typeInfo, unload;
+    for (int i = 0; i < cycles; ++i) {
+        const double t0 = Now();
+        OwnedLibrary module = OwnedLibrary::Load(path.c_str());
+        const double t1 = Now();
+        if (!module)
+            return;
+        IVisualPlugin* tool = nullptr;
+        std::int32_t count = 0;
+        if (CreateFunction(module.Get())(&tool, &count) != 0 || !tool)
+            return;
+        const double t2 = Now();
+        {
+            OwningRef<IDispatch> dispatch;
+            OwningRef<ITypeInfo> information;
+            tool->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+            dispatch->GetTypeInfo(0, 0x0409, information.Put());
+        }
+        const double t3 = Now();
+        tool->Release();
+        module.Reset();
+        const double t4 = Now();
+        load.push_back(t1 - t0);
+        create.push_back(t2 - t1);
+        typeInfo.push_back(t3 - t2);
+        unload.push_back(t4 - t3);
+    }
+    std::printf("Load cost, median of %d cycles (microseconds)\n", cycles);
+    std::printf("  LoadLibrary                 %10.1f\n", Median(load) * 1e6);
+    std::printf("  CreateVisualPlugins         %10.1f\n", Median(create) * 1e6);
+    std::printf("  first type information      %10.1f\n", Median(typeInfo) * 1e6);
+    std::printf("  last Release + FreeLibrary  %10.1f\n", Median(unload) * 1e6);
+}
+
+struct Event {
+    const char* name;
+    std::function<void()> setUp;  // leaves the tool ready for the event
+    std::function<void()> run;    // the event, which can repeat
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::wstring path = BesideTheProgram(L"Tarsiven.DLL");
+    if (argc > 1) {
+        wchar_t full[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, argv[1], -1, full, MAX_PATH);
+        path = full;
+    }
+    const double budget = (argc > 2 ? std::atof(argv[2]) : 2.0) / 1000.0;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
+
+    WIN32_FILE_ATTRIBUTE_DATA file = {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &file)) {
+        std::printf("cannot find %ls\n", path.c_str());
+        return 1;
+    }
+    std::printf("Module: %ls, %d-bit\n", path.c_str(), static_cast<int>(8 * sizeof(void*)));
+    std::printf("Size: %lu bytes (%.1f KiB)\n\n", file.nFileSizeLow, file.nFileSizeLow / 1024.0);
+    PrintLoadCost(path, 21);
+
+    OwnedLibrary module = OwnedLibrary::Load(path.c_str());
+    IVisualPlugin* tool = nullptr;
+    std::int32_t count = 0;
+    {
+        // What creating the first tool and loading the type information
+        // cost in platform calls (and a check that the counter counts).
+        ImportCallCounter counter(module.Get());
+        if (!module || CreateFunction(module.Get())(&tool, &count) != 0 || !tool) {
+            std::printf("cannot create the tool (error %lu)\n", GetLastError());
+            return 1;
+        }
+        OwningRef<IDispatch> dispatch;
+        OwningRef<ITypeInfo> information;
+        tool->QueryInterface(__uuidof(IDispatch), reinterpret_cast<void**>(dispatch.Put()));
+        dispatch->GetTypeInfo(0, 0x0409, information.Put());
+        std::printf("\nImport calls while creating the first tool and loading the type information:\n ");
+        for (const ImportCallCounter::Count& c : counter.Calls())
+            std::printf(" %s %llu", c.name.c_str(), static_cast<unsigned long long>(c.calls));
+        std::printf("\n");
+    }
+    BenchHost host;
+    tool->Attach(&host.document, &host.views);
+
+    auto buttonDown = [&] { tool->OnButtonDown(0, 0, 0, 275, 46); };
+    auto pressAndDrag = [&] {
+        host.SetSnap(true);
+        buttonDown();
+        tool->OnDrag(0, 0, 0, 590, 690);
+    };
+    auto sides = [&](LONG n) {
+        return [&, n] {
+            host.SetSnap(true);
+            PutNumSides(tool, n);
+        };
+    };
+    const std::vector<Event> events = {
+        {"drag, snap on", [&] { host.SetSnap(true); buttonDown(); }, [&] { tool->OnDrag(0, 0, 0, 430, 300); }},
+        {"drag, snap off", [&] { host.SetSnap(false); buttonDown(); }, [&] { tool->OnDrag(0, 0, 0, 430, 300); }},
+        {"paint, view type 0", pressAndDrag, [&] { tool->OnPaint(0, 0); }},
+        {"paint, view type 6", pressAndDrag, [&] { tool->OnPaint(0, 6); }},
+        {"button-down, 3 sides", sides(3), buttonDown},
+        {"button-down, 32 sides", sides(32), buttonDown},
+        {"button-down, 256 sides", sides(256), buttonDown},
+        {"button-up", [&] { PutNumSides(tool, 32); pressAndDrag(); }, [&] { tool->OnButtonUp(0, 0, 0); }},
+    };
+
+    std::printf("\nEvents: the tool's cost against the same host calls made directly, median of %d rounds\n",
+                rounds);
+    std::printf("  %-24s %6s %12s %12s %8s  %s\n", "event", "calls", "tool ns", "direct ns", "ratio",
+                "module imports per event");
+    for (const Event& event : events) {
+        event.setUp();
+        host.StartRecording();
+        event.run();
+        host.StopRecording();
+        const std::size_t hostCalls = host.calls.size();
+
+        // The module's own import calls during the event.
+        std::string imports;
+        {
+            ImportCallCounter counter(module.Get());
+            const long runs = 100;
+            for (long i = 0; i < runs; ++i)
+                event.run();
+            std::uint64_t total = 0;
+            for (const ImportCallCounter::Count& c : counter.Calls()) {
+                total += c.calls;
+                imports += " " + c.name + " " + std::to_string(static_cast<double>(c.calls) / runs);
+            }
+            imports = std::to_string(total / runs) + (imports.empty() ? "" : " (" + imports.substr(1) + ")");
+        }
+
+        const std::function<void()> direct = [&] { host.Replay(); };
+        const long runs = RunsFor(event.run, budget);
+        std::vector<double> toolTimes, directTimes, ratios;
+        for (int r = 0; r < rounds; ++r) {
+            const double t = SecondsPerRun(event.run, runs);
+            const double d = SecondsPerRun(direct, runs);
+            toolTimes.push_back(t);
+            directTimes.push_back(d);
+            ratios.push_back(t / d);
+        }
+        std::printf("  %-24s %6zu %12.1f %12.1f %7.2fx  %s\n", event.name, hostCalls, Median(toolTimes) * 1e9,
+                    Median(directTimes) * 1e9, Median(ratios), imports.c_str());
+    }
+
+    tool->Detach();
+    tool->Release();
+    return 0;
+}
