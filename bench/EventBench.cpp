@@ -100,9 +100,9 @@ void PrintLoadCost(const std::wstring& path, int cycles)
         const double t1 = Now();
         if (!module)
             return;
-        IVisualPlugin* tool = nullptr;
+        OwningRef<IVisualPlugin> tool;
         std::int32_t count = 0;
-        if (CreateFunction(module.Get())(&tool, &count) != 0 || !tool)
+        if (CreateFunction(module.Get())(tool.Put(), &count) != 0 || !tool)
             return;
         const double t2 = Now();
         {
@@ -112,7 +112,7 @@ void PrintLoadCost(const std::wstring& path, int cycles)
             dispatch->GetTypeInfo(0, 0x0409, information.Put());
         }
         const double t3 = Now();
-        tool->Release();
+        tool.Reset();
         module.Reset();
         const double t4 = Now();
         load.push_back(t1 - t0);
@@ -156,13 +156,13 @@ int main(int argc, char** argv)
     PrintLoadCost(path, 21);
 
     OwnedLibrary module = OwnedLibrary::Load(path.c_str());
-    IVisualPlugin* tool = nullptr;
+    OwningRef<IVisualPlugin> tool;
     std::int32_t count = 0;
     {
         // What creating the first tool and loading the type information
         // cost in platform calls (and a check that the counter counts).
         ImportCallCounter counter(module.Get());
-        if (!module || CreateFunction(module.Get())(&tool, &count) != 0 || !tool) {
+        if (!module || CreateFunction(module.Get())(tool.Put(), &count) != 0 || !tool) {
             std::printf("cannot create the tool (error %lu)\n", GetLastError());
             return 1;
         }
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     auto sides = [&](LONG n) {
         return [&, n] {
             host.SetSnap(true);
-            PutNumSides(tool, n);
+            PutNumSides(tool.Get(), n);
         };
     };
     const std::vector<Event> events = {
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
         {"button-down, 3 sides", sides(3), buttonDown},
         {"button-down, 32 sides", sides(32), buttonDown},
         {"button-down, 256 sides", sides(256), buttonDown},
-        {"button-up", [&] { PutNumSides(tool, 32); pressAndDrag(); }, [&] { tool->OnButtonUp(0, 0, 0); }},
+        {"button-up", [&] { PutNumSides(tool.Get(), 32); pressAndDrag(); }, [&] { tool->OnButtonUp(0, 0, 0); }},
     };
 
     std::printf("\nEvents: the tool's cost against the same host calls made directly, median of %d rounds\n",
@@ -242,6 +242,5 @@ int main(int argc, char** argv)
     }
 
     tool->Detach();
-    tool->Release();
     return 0;
 }

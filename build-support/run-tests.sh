@@ -9,10 +9,12 @@
 #   x86_64, i686       build and test this architecture only (default: all)
 #   --filter PATTERN   run only the test cases matching a GoogleTest filter,
 #                      e.g. 'WorkbenchOptions.*' or '*Fault*:*Journal*'
+#                      (the script tests, window and glTF validation, are left
+#                      out; ctest --preset x86_64 -R window_test runs one)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '8,11p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '8,13p' "$0" | sed 's/^# \{0,1\}//'; }
 
 archs=(x86_64 i686)
 filter=
@@ -38,7 +40,11 @@ done
 
 # GoogleTest reads its filter and its report destination from the
 # environment; the reports (one XML file per test program) give the counts.
-[ -n "$filter" ] && export GTEST_FILTER="$filter"
+ctestOptions=()
+if [ -n "$filter" ]; then
+  export GTEST_FILTER="$filter"
+  ctestOptions=(-LE script)
+fi
 
 passed=0
 failed=0
@@ -61,7 +67,7 @@ run_suite() {
   rm -rf "$results" && mkdir -p "$results"
   # One Wine session for the whole suite: every test program joins it.
   build-support/wine-run --arch "$arch" --start-server "$prefix" || { status=1; failed=$((failed + 1)); return; }
-  GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 2>&1 | tee "$log"
+  GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 "${ctestOptions[@]}" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   build-support/wine-run --arch "$arch" --stop-server "$prefix"
 

@@ -46,7 +46,7 @@ HRESULT JournaledDispatch::Invoke(DISPID dispid, REFIID riid, LCID locale, WORD 
 {
     if (!(flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)))
         return m_tool.Invoke(dispid, riid, locale, flags, parameters, result, exception, badArgument);
-    const std::string call = "put " + MemberName(m_tool, dispid) + " = " + PutValue(parameters) + " (script)";
+    const std::string call = "put " + MemberName(m_tool, dispid) + " = " + PutValue(parameters) + " (" + m_writer + ")";
     size_t first = m_journal.BeginEvent();
     HRESULT hr = m_tool.Invoke(dispid, riid, locale, flags, parameters, result, exception, badArgument);
     m_journal.EndEvent(first, call, ResultName(hr));

@@ -5,13 +5,17 @@
 
 #include "Journal.h"
 
-// The tool's IDispatch as a script sees it: every call goes on to the tool,
-// and each property put is marked in the journal as a tool event, with the
-// property's name, the value as text and the HRESULT. The object lives on
+// The tool's IDispatch as a script or the window's panel sees it: every call
+// goes on to the tool, and each property put is marked in the journal as a
+// tool event, with the property's name, the value as text, who wrote it
+// ("script", "panel") and the HRESULT. The object lives on
 // the stack of whoever hands it out and outlives the script engine.
 class JournaledDispatch : public IDispatch {
 public:
-    JournaledDispatch(IDispatch& tool, Journal& journal) : m_tool(tool), m_journal(journal) {}
+    JournaledDispatch(IDispatch& tool, Journal& journal, const char* writer)
+        : m_tool(tool), m_journal(journal), m_writer(writer)
+    {
+    }
     virtual ~JournaledDispatch() = default;
     JournaledDispatch(const JournaledDispatch&) = delete;
     JournaledDispatch& operator=(const JournaledDispatch&) = delete;
@@ -36,5 +40,6 @@ public:
 private:
     IDispatch& m_tool;
     Journal& m_journal;
+    const char* m_writer;
     long m_refCount = 1;
 };

@@ -14,6 +14,7 @@
 #include "GestureReplay.h"
 #include "JournalText.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
 #include "SkeletonExport.h"
@@ -113,8 +114,7 @@ int Run(Options options)
     }
 
     if (!options.svgPath.empty()) {
-        if (!WriteFile(options.svgPath, SvgPicture(host, options.gesture, geometry)))
-            throw WorkbenchError{kExitFailure, "cannot write the picture to '" + Utf8(options.svgPath) + "'"};
+        WriteOutputFile(options.svgPath, SvgPicture(host, options.gesture, geometry), "picture");
         Print("\nPicture: " + Utf8(options.svgPath) + "\n");
     }
     const std::string exported =

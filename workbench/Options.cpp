@@ -141,9 +141,9 @@ std::wstring NotEmpty(const char* option, const std::wstring& text)
 }
 }  // namespace
 
-const std::vector<OptionSpec>& OptionTable()
+const std::vector<OptionRow>& OptionTable()
 {
-    static const std::vector<OptionSpec> table = {
+    static const std::vector<OptionRow> table = {
         {"--module", "PATH", "the module to load (default: `Tarsiven.DLL` beside `workbench.exe`)",
          [](const std::wstring& v, Options& o, ParseState&) { o.modulePath = NotEmpty("--module", v); }},
         {"--set", "NAME=VALUE",
@@ -206,19 +206,19 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
         std::string name = Utf8(arguments[i]);
         if (name == "-h" || name == "/?")
             name = "--help";
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : OptionTable())
+        const OptionRow* row = nullptr;
+        for (const OptionRow& candidate : OptionTable())
             if (name == candidate.name)
-                spec = &candidate;
-        if (!spec)
+                row = &candidate;
+        if (!row)
             Malformed("unknown option '" + name + "' (see --help)");
         std::wstring value;
-        if (spec->value) {
+        if (row->value) {
             if (i + 1 >= arguments.size())
                 Malformed("option " + name + " needs a value (see --help)");
             value = arguments[++i];
         }
-        spec->apply(value, options, state);
+        row->apply(value, options, state);
     }
     return options;
 }
@@ -256,7 +256,7 @@ void AppendWrapped(std::string& out, const std::string& text, size_t indent, siz
     out += '\n';
 }
 
-std::string Synopsis(const OptionSpec& spec) { return std::string(spec.name) + (spec.value ? std::string(" ") + spec.value : ""); }
+std::string Synopsis(const OptionRow& row) { return std::string(row.name) + (row.value ? std::string(" ") + row.value : ""); }
 }  // namespace
 
 std::string UsageText()
@@ -266,8 +266,8 @@ std::string UsageText()
                        "click-and-drag gesture in a substitute host and reports what the tool did.\n"
                        "\n";
     const size_t indent = 22;
-    for (const OptionSpec& spec : OptionTable()) {
-        std::string head = "  " + Synopsis(spec);
+    for (const OptionRow& row : OptionTable()) {
+        std::string head = "  " + Synopsis(row);
         size_t column = head.size();
         if (column + 1 < indent) {
             head += std::string(indent - column, ' ');
@@ -277,7 +277,7 @@ std::string UsageText()
             column = indent;
         }
         text += head;
-        AppendWrapped(text, WithoutBackticks(spec.effect), indent, column);
+        AppendWrapped(text, WithoutBackticks(row.effect), indent, column);
     }
     text += "\n"
             "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"
@@ -290,8 +290,8 @@ std::string UsageText()
 std::string OptionsMarkdown()
 {
     std::string text = "| Option | Effect |\n|---|---|\n";
-    for (const OptionSpec& spec : OptionTable())
-        text += "| `" + Synopsis(spec) + "` | " + spec.effect + " |\n";
+    for (const OptionRow& row : OptionTable())
+        text += "| `" + Synopsis(row) + "` | " + row.effect + " |\n";
     return text;
 }
 

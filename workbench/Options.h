@@ -45,13 +45,13 @@ struct ParseState {
 
 // One option of the workbench. This table drives the parsing, the --help
 // text and the README's option list (checked by a test).
-struct OptionSpec {
+struct OptionRow {
     const char* name;    // "--view"
     const char* value;   // what its value is called ("N"), or null for a switch
     std::string effect;  // one sentence; `backticks` mark code in the README
     void (*apply)(const std::wstring& value, Options& options, ParseState& state);
 };
-const std::vector<OptionSpec>& OptionTable();
+const std::vector<OptionRow>& OptionTable();
 
 // Parses the arguments after the program name. A malformed option, a value
 // out of its range or a malformed gesture throws WorkbenchError with

@@ -172,7 +172,7 @@ void RunScript(const std::wstring& path, IVisualPlugin& tool, Journal& journal)
         EngineFailed(path, Utf8(std::wstring(L"finding the ") + language + L" engine").c_str(), hr);
 
     ScriptConsole console("script: ");
-    JournaledDispatch journaled(*dispatch.Get(), journal);
+    JournaledDispatch journaled(*dispatch.Get(), journal, "script");
     ScriptSite site(journaled, console);
     ScriptFailure failure;
     {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "DispatchProperty.h"
+#include "JournaledDispatch.h"
 #include "PropertyPanel.h"
 #include "Text.h"
 
@@ -115,7 +116,9 @@ void ApplyEntry(PanelState& state, PanelEntry& entry)
         value.vt = VT_I4;
         value.lVal = static_cast<LONG>(number);
     }
-    HRESULT hr = WriteProperty(*state.dispatch.Get(), entry.dispid, value);
+    // Each write is a tool event in the journal, as a script's puts are.
+    JournaledDispatch journaled(*state.dispatch.Get(), state.session->host.journal(), "panel");
+    HRESULT hr = WriteProperty(journaled, entry.dispid, value);
     std::string outcome = FAILED(hr) ? "the tool refused " + Utf8(typed) + ": " + ErrorText(hr)
                                      : "wrote " + Utf8(typed);
     if (ShowValue(state, entry))

@@ -1,23 +1,13 @@
 #include "SkeletonExport.h"
 
-#include <fstream>
-
 #include "BvhWriter.h"
 #include "ExportedSkeletons.h"
 #include "Failure.h"
 #include "GltfWriter.h"
+#include "OutputFile.h"
 #include "Text.h"
 
 namespace {
-void Write(const std::wstring& path, const std::string& text, const char* what)
-{
-    std::ofstream file(path.c_str(), std::ios::binary);
-    file << text;
-    file.close();
-    if (!file)
-        throw WorkbenchError{kExitFailure, std::string("cannot write the ") + what + " file '" + Utf8(path) + "'"};
-}
-
 std::string Count(size_t n, const char* one, const char* many)
 {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -51,11 +41,11 @@ std::string ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pat
                                  Count(joints, "joint", "joints") + ")\n";
     std::string text;
     if (!paths.gltf.empty()) {
-        Write(paths.gltf, GltfDocument(skeletons), "glTF");
+        WriteOutputFile(paths.gltf, GltfDocument(skeletons), "glTF");
         text += "glTF: " + Utf8(paths.gltf) + contents;
     }
     if (!paths.glb.empty()) {
-        Write(paths.glb, GlbDocument(skeletons), "GLB");
+        WriteOutputFile(paths.glb, GlbDocument(skeletons), "GLB");
         text += "GLB: " + Utf8(paths.glb) + contents;
     }
     if (!paths.bvh.empty()) {
@@ -63,7 +53,7 @@ std::string ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pat
             text += "BVH: nothing written to " + Utf8(paths.bvh) + ": the document has no skeleton\n";
         for (size_t k = 0; k < skeletons.size(); ++k) {
             const std::wstring path = BvhPathFor(paths.bvh, k + 1);
-            Write(path, BvhDocument(skeletons[k]), "BVH");
+            WriteOutputFile(path, BvhDocument(skeletons[k]), "BVH");
             text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
                     Count(skeletons[k].joints.size(), "joint", "joints") + ")\n";
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 #include "SvgPictureLabels.h"
@@ -456,11 +455,4 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const
                "</text>\n";
     svg += "  </g>\n</svg>\n";
     return svg;
-}
-
-bool WriteFile(const std::wstring& path, const std::string& text)
-{
-    std::ofstream file(path.c_str(), std::ios::binary);
-    file << text;
-    return static_cast<bool>(file);
 }

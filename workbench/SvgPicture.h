@@ -21,5 +21,3 @@
 // y = data-origin-y - data-scale * (p . data-up).
 std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const ViewGeometry& geometry);
 
-// Writes the text to a file; false when it cannot.
-bool WriteFile(const std::wstring& path, const std::string& text);

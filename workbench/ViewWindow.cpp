@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "ToolEvents.h"
 #include "ViewDrawing.h"
 
 namespace {
@@ -26,7 +27,7 @@ void Paint(HWND hwnd, ViewState& state)
     // The host keeps only what this paint's DrawMesh calls hand it.
     SyncCamera(session, hwnd);
     session.host.views.draws.clear();
-    session.tool.OnPaint(session.view, session.viewType);
+    SendPaint(session.tool, session.host.journal(), session.view, session.viewType);
 
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
@@ -90,15 +91,14 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SyncCamera(session, hwnd);
         state.dragging = true;
         SetCapture(hwnd);
-        // The first and third arguments are the host's own; the tool reads neither.
-        session.tool.OnButtonDown(0, session.view, 0, x, y);
+        SendButtonDown(session.tool, session.host.journal(), session.view, ScreenPoint{x, y});
         RepaintView(session);
         return 0;
     case WM_MOUSEMOVE:
         ShowCursorPosition(session, CameraFor(session, hwnd).PixelToWorld(x, y));
         if (state.dragging) {
             SyncCamera(session, hwnd);
-            session.tool.OnDrag(0, session.view, 0, x, y);
+            SendDrag(session.tool, session.host.journal(), session.view, ScreenPoint{x, y});
             RepaintView(session);
         }
         return 0;
@@ -107,7 +107,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;  // a release whose press this view never saw
         state.dragging = false;
         ReleaseCapture();
-        session.tool.OnButtonUp(0, session.view, session.viewType);
+        SendButtonUp(session.tool, session.host.journal(), session.view, session.viewType);
         RepaintView(session);
         RefreshStatus(session);
         return 0;

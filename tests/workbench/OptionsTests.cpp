@@ -153,11 +153,11 @@ TEST(WorkbenchOptions, FaultsNameAHostMethodAndHowItMisbehaves)
 TEST(WorkbenchOptions, EveryOptionOfTheTableIsParsedAndInTheHelp)
 {
     const std::string usage = UsageText();
-    for (const OptionSpec& spec : OptionTable()) {
-        SCOPED_TRACE(spec.name);
-        EXPECT_NE(usage.find(std::string("\n  ") + spec.name + (spec.value ? " " : "")), std::string::npos);
-        std::vector<std::wstring> arguments{std::wstring(spec.name, spec.name + std::char_traits<char>::length(spec.name))};
-        if (spec.value)
+    for (const OptionRow& row : OptionTable()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(usage.find(std::string("\n  ") + row.name + (row.value ? " " : "")), std::string::npos);
+        std::vector<std::wstring> arguments{std::wstring(row.name, row.name + std::char_traits<char>::length(row.name))};
+        if (row.value)
             arguments.push_back(L"x");  // a value: parsed or refused, never an unknown option
         try {
             ParseOptions(arguments);

@@ -394,6 +394,19 @@ TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
     }
 }
 
+// Output files are written after the report: one that cannot be written ends
+// the run with the system's reason (here: no such folder).
+TEST(Workbench, AnOutputFileThatCannotBeWrittenGivesTheSystemsReason)
+{
+    WorkbenchRun run = RunWorkbench({L"--svg", ScratchDirectory() + L"\\absent\\picture.svg"});
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_EQ(lines[0].rfind("workbench: cannot write the picture file '", 0), 0u) << run.err;
+    EXPECT_NE(lines[0].find("picture.svg': "), std::string::npos) << run.err;
+    EXPECT_NE(lines[0].find("(0x80070003)"), std::string::npos) << run.err;
+}
+
 TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
 {
     struct Case {
