@@ -44,7 +44,7 @@ export DISPLAY=":$(tr -d '\n' < "$out/display")"
 echo "display $DISPLAY"
 
 WINE_WINDOW_NO_WM=1 "$root/build-support/wine-window-run" "$(dirname "$workbench")/../wine-window-prefix" \
-  "$workbench" --window >"$out/stdout.txt" 2>"$out/stderr.txt" &
+  "$workbench" --window --journal --gltf "Z:$out/window.gltf" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 wine_pid=$!
 
 # The window prints where its view lies once it is open (the first run
@@ -202,6 +202,16 @@ grep -q '^    NumSides = 256$' "$report" && pass "NumSides typed as 300 reads ba
   || fail "NumSides after the edit: $(grep 'NumSides =' "$report")"
 grep -q '^    Corvalish = False$' "$report" && pass "Corvalish unchecked: False" \
   || fail "Corvalish after the click: $(grep 'Corvalish =' "$report")"
+# The journal tells the window's events as it tells a replayed gesture's: the
+# three releases (one outside the window) and the panel's two writes.
+[ "$(grep -c -E '^  OnButtonUp\(view 0, view type [0-9]\) -> S_OK$' "$report")" -eq 3 ] \
+  && pass "the journal marks the three button-ups" \
+  || fail "button-up events in the journal: $(grep -c 'OnButtonUp(' "$report")"
+grep -q -E '^  put NumSides = "300" \(panel\) -> S_OK$' "$report" && pass "the journal marks the panel's NumSides write" \
+  || fail "panel writes in the journal: $(grep 'put ' "$report" || echo none)"
+# On closing, the export files asked for are written, as in batch mode.
+grep -q '"name":"Skeleton 2"' "$out/window.gltf" 2>/dev/null && pass "the glTF file holds both skeletons" \
+  || fail "no glTF file with two skeletons"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- stdout"; cat "$report"; echo "--- stderr"; cat "$out/stderr.txt"
