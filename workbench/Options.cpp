@@ -173,7 +173,8 @@ const std::vector<OptionRow>& OptionTable()
          [](const std::wstring&, Options& o, ParseState&) { o.gesture.buttonUp = false; }},
         {"--window", nullptr,
          "open the interactive window (below) instead of replaying the gesture; `--view`, `--view-type` and "
-         "`--snap`/`--no-snap` set up its view, and the report, `--journal` and `--svg` follow when it closes",
+         "`--snap`/`--no-snap` set up its view, and the report, `--journal`, `--svg` and the export files follow "
+         "when it closes",
          [](const std::wstring&, Options& o, ParseState&) { o.window = true; }},
         {"--fail", "INTERFACE::METHOD[=MODE]",
          "make a host method misbehave: MODE `fail` answers E_FAIL (the default), `nothing` answers S_OK and writes "
