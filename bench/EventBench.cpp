@@ -91,19 +91,24 @@ HRESULT PutNumSides(IVisualPlugin* tool, LONG sides)
     return dispatch->Invoke(1, IID_NULL, 0x0409, DISPATCH_PROPERTYPUT, &parameters, nullptr, nullptr, nullptr);
 }
 
-void PrintLoadCost(const std::wstring& path, int cycles)
+bool PrintLoadCost(const std::wstring& path, int cycles)
 {
     std::vector<double> load, create, typeInfo, unload;
     for (int i = 0; i < cycles; ++i) {
         const double t0 = Now();
         OwnedLibrary module = OwnedLibrary::Load(path.c_str());
         const double t1 = Now();
-        if (!module)
-            return;
+        if (!module) {
+            std::printf("cannot load %ls (error %lu)\n", path.c_str(), GetLastError());
+            return false;
+        }
         OwningRef<IVisualPlugin> tool;
         std::int32_t count = 0;
-        if (CreateFunction(module.Get())(tool.Put(), &count) != 0 || !tool)
-            return;
+        CreateVisualPluginsFunction createTool = CreateFunction(module.Get());
+        if (!createTool || createTool(tool.Put(), &count) != 0 || !tool) {
+            std::printf("%ls offers no tool\n", path.c_str());
+            return false;
+        }
         const double t2 = Now();
         {
             OwningRef<IDispatch> dispatch;
@@ -125,6 +130,7 @@ void PrintLoadCost(const std::wstring& path, int cycles)
     std::printf("  CreateVisualPlugins         %10.1f\n", Median(create) * 1e6);
     std::printf("  first type information      %10.1f\n", Median(typeInfo) * 1e6);
     std::printf("  last Release + FreeLibrary  %10.1f\n", Median(unload) * 1e6);
+    return true;
 }
 
 struct Event {
@@ -153,17 +159,21 @@ int main(int argc, char** argv)
     }
     std::printf("Module: %ls, %d-bit\n", path.c_str(), static_cast<int>(8 * sizeof(void*)));
     std::printf("Size: %lu bytes (%.1f KiB)\n\n", file.nFileSizeLow, file.nFileSizeLow / 1024.0);
-    PrintLoadCost(path, 21);
+    // Measured first, while the module is not loaded yet.
+    if (!PrintLoadCost(path, 21))
+        return 1;
 
     OwnedLibrary module = OwnedLibrary::Load(path.c_str());
     OwningRef<IVisualPlugin> tool;
-    std::int32_t count = 0;
+    if (!module)
+        return 1;
     {
         // What creating the first tool and loading the type information
         // cost in platform calls (and a check that the counter counts).
         ImportCallCounter counter(module.Get());
-        if (!module || CreateFunction(module.Get())(tool.Put(), &count) != 0 || !tool) {
-            std::printf("cannot create the tool (error %lu)\n", GetLastError());
+        std::int32_t count = 0;
+        if (CreateFunction(module.Get())(tool.Put(), &count) != 0 || !tool) {
+            std::printf("cannot create the tool\n");
             return 1;
         }
         OwningRef<IDispatch> dispatch;

@@ -26,6 +26,12 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# Node.js for the glTF validator: Debian's nodejs and npm, unless the
+# commands are already there (a Node.js from elsewhere brings its own npm,
+# and Debian's npm package would conflict with it).
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
+
 # Nothing to do: any user may go on.
 if [ "${#missing[@]}" -eq 0 ] && [ -z "$need_i386" ]; then
   exit 0
@@ -43,7 +49,6 @@ fi
 
 if [ -n "$need_i386" ]; then
   dpkg --add-architecture i386
-  need_update=1
 fi
 
 if [ "${#missing[@]}" -gt 0 ]; then

@@ -19,15 +19,8 @@
 #   WINE_RUN_KEEP_TTY=1     hand a terminal to Wine as it is (see wine-run)
 #   WINE_RUN_VERBOSE=1      say on stderr what is being prepared
 
-# --- time limits (seconds) -----------------------------------------------------
-# Under emulation on a loaded machine, Wine processes now and then hang or
-# spin; every step of the set-up has a limit, after which the session is
-# killed (and prefix creation is tried once more).
-PREFIX_CREATION_LIMIT=480   # wineboot --init: about a minute for i686, 10 s for x86_64
-REGISTRY_IMPORT_LIMIT=300   # reg.exe import of wine-prefix.reg
-SERVER_EXIT_LIMIT=300       # a server saving the registry as it exits
-SESSION_START_LIMIT=600     # the first program of a session (wineboot, services.exe)
-FOREIGN_SERVER_LIMIT=60     # a server this script did not start, let finish before ours
+# The named time limits, shared with wine-window-run.
+. "$(dirname "$(realpath -- "${BASH_SOURCE[0]}")")/wine-limits.sh"
 SESSION_IDLE_SECONDS=${WINE_RUN_IDLE_SECONDS:-60}  # a plain run's session after its last program
 
 die() { echo "$me: $*" >&2; exit 125; }

@@ -30,6 +30,7 @@ struct Gesture {
     ScreenPoint buttonDown{0, 0};
     std::vector<ScreenPoint> drags;
     bool buttonUp = true;  // false stops before the release: the preview stays, nothing is built
+    bool byHand = false;   // made in the window: the events were the user's, not these pixels
 };
 
 // The gesture the workbench replays when none is given: in the front view,

@@ -15,7 +15,6 @@ namespace {
 
 // The largest grid the workbench snaps to: a view shows 25 units across, and
 // beyond this a float grid point no longer holds its neighbours apart.
-constexpr double kLargestGrid = 1e6;
 
 // A whole number in [low, high], written in decimal with nothing around it.
 bool ParseWhole(const std::wstring& text, long long low, long long high, long long* value)
@@ -68,13 +67,11 @@ void SetViewType(const std::wstring& text, Options& options, ParseState&)
 
 void SetSnap(const std::wstring& text, Options& options, ParseState&)
 {
-    wchar_t* end = nullptr;
-    double grid = text.empty() ? 0.0 : std::wcstod(text.c_str(), &end);
-    if (text.empty() || *end != L'\0' || !std::isfinite(grid) || !(grid > 0.0) || grid > kLargestGrid)
-        Malformed("malformed gesture: --snap expects a grid size greater than 0 and at most 1000000, got '" +
-                  Utf8(text) + "'");
+    float grid = 0.0f;
+    if (!ParseGridSize(text, grid))
+        Malformed("malformed gesture: --snap expects " + std::string(kGridSizeRange) + ", got '" + Utf8(text) + "'");
     options.gesture.snap = true;
-    options.gesture.gridSize = static_cast<float>(grid);
+    options.gesture.gridSize = grid;
 }
 
 void SetDown(const std::wstring& text, Options& options, ParseState& state)
@@ -303,4 +300,14 @@ std::string FaultListText()
         text += std::string(method.interfaceName) + "::" + method.method +
                 (method.handsBackInterface ? "   (modes fail, nothing, null)\n" : "   (modes fail, nothing)\n");
     return text;
+}
+
+bool ParseGridSize(const std::wstring& text, float& grid)
+{
+    wchar_t* end = nullptr;
+    const double value = text.empty() ? 0.0 : std::wcstod(text.c_str(), &end);
+    if (text.empty() || *end != L'\0' || !std::isfinite(value) || !(value > 0.0) || value > kLargestGrid)
+        return false;
+    grid = static_cast<float>(value);
+    return true;
 }

@@ -58,6 +58,12 @@ const std::vector<OptionRow>& OptionTable();
 // kExitUsage and a one-line message that names what is valid.
 Options ParseOptions(const std::vector<std::wstring>& arguments);
 
+// A grid size as typed, on the command line or in the window: a number
+// greater than 0 and at most kLargestGrid. False leaves grid as it was.
+constexpr double kLargestGrid = 1e6;
+constexpr const char* kGridSizeRange = "a grid size greater than 0 and at most 1000000";
+bool ParseGridSize(const std::wstring& text, float& grid);
+
 // The --help text.
 std::string UsageText();
 

@@ -20,6 +20,8 @@ void WriteOutputFile(const std::wstring& path, const std::string& bytes, const c
             DWORD written = 0;
             if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
                 error = GetLastError();
+                if (error == ERROR_SUCCESS)
+                    error = ERROR_WRITE_FAULT;  // nothing written, and no reason given
                 break;
             }
             done += written;

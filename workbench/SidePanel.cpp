@@ -11,6 +11,7 @@
 
 #include "DispatchProperty.h"
 #include "JournaledDispatch.h"
+#include "Options.h"
 #include "PropertyPanel.h"
 #include "Text.h"
 
@@ -130,12 +131,11 @@ void ApplyGrid(PanelState& state)
 {
     SubstituteHost& host = state.session->host;
     std::wstring typed = TextOf(state.gridBox);
-    wchar_t* end = nullptr;
-    double grid = typed.empty() ? 0.0 : std::wcstod(typed.c_str(), &end);
-    if (typed.empty() || *end != L'\0' || !std::isfinite(grid) || !(grid > 0.0) || grid > 1e6) {
-        ShowMessage(*state.session, "Grid size: '" + Utf8(typed) + "' is not a number greater than 0");
-    } else if (static_cast<float>(grid) != host.views.gridSize) {
-        host.views.gridSize = static_cast<float>(grid);
+    float grid = 0.0f;
+    if (!ParseGridSize(typed, grid)) {
+        ShowMessage(*state.session, "Grid size: '" + Utf8(typed) + "' is not " + kGridSizeRange);
+    } else if (grid != host.views.gridSize) {
+        host.views.gridSize = grid;
         ShowMessage(*state.session, "Grid size " + Decimal(host.views.gridSize));
         RepaintView(*state.session);
     }

@@ -16,7 +16,7 @@ constexpr size_t kCaptionChars = 125;
 const double kObliqueTurn = 35.0, kObliqueTilt = 25.0;  // degrees round y, then up
 const double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
-struct PanelSpec {
+struct PanelLayout {
     std::string name;   // "front", "top", "side", "oblique"
     std::string title;
     int viewType;       // -1 for the oblique panel
@@ -26,9 +26,9 @@ struct PanelSpec {
 
 Direction Of(const Vector3& v) { return {v.x, v.y, v.z}; }
 
-std::vector<PanelSpec> Panels()
+std::vector<PanelLayout> Panels()
 {
-    std::vector<PanelSpec> panels;
+    std::vector<PanelLayout> panels;
     struct Fixed {
         const char* name;
         std::int16_t number;
@@ -146,7 +146,7 @@ Ground GroundOf(const std::vector<Vector3>& points)
     return ground;
 }
 
-Mapping Fit(const PanelSpec& panel, std::vector<Vector3> points, const Ground& ground, const PixelBox& area,
+Mapping Fit(const PanelLayout& panel, std::vector<Vector3> points, const Ground& ground, const PixelBox& area,
             double largest)
 {
     Mapping mapping;
@@ -248,7 +248,7 @@ std::string Vector(const Direction& d)
 }
 
 // One panel; returns the labels it had to leave out.
-std::vector<std::string> AddPanel(std::string& svg, const PanelSpec& panel, const PixelBox& frame,
+std::vector<std::string> AddPanel(std::string& svg, const PanelLayout& panel, const PixelBox& frame,
                                   const PictureScene& scene, bool gesturesView)
 {
     const PixelBox area{frame.x, frame.y + kTitleHeight, frame.width, frame.height - kTitleHeight};
@@ -353,18 +353,20 @@ std::string Joined(const std::vector<std::string>& items)
 std::string GestureCaption(const Gesture& gesture)
 {
     const ViewType* type = FindViewType(gesture.viewType);
-    std::string text = "Gesture in view " + std::to_string(gesture.view) + ", view type " +
-                       std::to_string(gesture.viewType) +
-                       (type ? std::string(" (") + type->name + ": " + type->looksAt + ")" : std::string("")) +
-                       ": button-down at pixel " + Pixel(gesture.buttonDown);
+    const std::string where = "view " + std::to_string(gesture.view) + ", view type " +
+                              std::to_string(gesture.viewType) +
+                              (type ? std::string(" (") + type->name + ": " + type->looksAt + ")" : std::string(""));
+    const std::string snap = gesture.snap ? "; snap on, grid " + Short(gesture.gridSize) : std::string("; snap off");
+    if (gesture.byHand)
+        return "Dragged by hand in the window, last in " + where + snap + ".";
+    std::string text = "Gesture in " + where + ": button-down at pixel " + Pixel(gesture.buttonDown);
     const size_t drags = gesture.drags.size();
     for (size_t i = 0; i < drags && i < 3; ++i)
         text += ", drag to " + Pixel(gesture.drags[i]);
     if (drags > 3)
         text += ", " + std::to_string(drags - 3) + " more drags, the last to " + Pixel(gesture.drags.back());
     text += gesture.buttonUp ? ", button-up" : ", no button-up";
-    text += gesture.snap ? "; snap on, grid " + Short(gesture.gridSize) : std::string("; snap off");
-    return text + ".";
+    return text + snap + ".";
 }
 
 std::vector<std::string> Wrapped(const std::string& text)
@@ -392,7 +394,7 @@ std::vector<std::string> Wrapped(const std::string& text)
 std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const ViewGeometry&)
 {
     const PictureScene scene = SceneOf(host);
-    const std::vector<PanelSpec> panels = Panels();
+    const std::vector<PanelLayout> panels = Panels();
 
     std::string body;
     std::vector<std::string> omitted;

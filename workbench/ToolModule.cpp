@@ -95,9 +95,11 @@ ToolModule::ToolModule(const std::wstring& path) : m_path(path)
     // a search of the system directories.
     std::wstring full = Wide(FullPath(path));
     m_module.Attach(LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-    if (!m_module)
-        throw WorkbenchError{kExitModuleMissing,
-                             "cannot load module '" + Utf8(full) + "': " + LoadFailure(full, GetLastError())};
+    if (!m_module) {
+        // Taken at once: building the message may change the last error.
+        const DWORD error = GetLastError();
+        throw WorkbenchError{kExitModuleMissing, "cannot load module '" + Utf8(full) + "': " + LoadFailure(full, error)};
+    }
     m_path = full;
 
     auto create = reinterpret_cast<CreateVisualPluginsFunction>(

@@ -88,6 +88,7 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view)
     view.gridSize = host.views.gridSize;
     view.buttonDown = ScreenPoint{0, 0};
     view.drags.clear();
+    view.byHand = true;
     Print(WindowClosedText(host) + "\n");
 }
 

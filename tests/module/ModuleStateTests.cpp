@@ -22,14 +22,15 @@ class ModuleState : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Whatever an earlier life of the state left (live objects are not
-        // counted down at exit), initialisation starts afresh.
+        // Whatever the state held before (live objects, a registered
+        // callback that never ran), initialisation starts afresh. The
+        // stale life is not ended, so its callback stays listed unless
+        // Initialize empties the list; its node and locks are left behind.
         static char stale[] = "stale";
         state.Initialize(GetModuleHandleW(nullptr), emptyTable);
         for (int i = 0; i < 5; ++i)
             state.AddLiveObject();
         state.RegisterExitCallback(Note, stale);
-        state.Exit();
         g_ran.clear();
         state.Initialize(GetModuleHandleW(nullptr), emptyTable);
     }

@@ -265,6 +265,16 @@ TEST(Picture, TheCaptionNamesTheViewTypeAndTheGesture)
                                          "64 faces, centre (2, 0, -3), extents 2 x 0 x 4."),
               std::string::npos)
         << picture.svg.Caption();
+
+    // Drags made by hand in the window have no pixels to name.
+    Gesture byHand = GestureOf(2, {432, 368}, {496, 240}, false);
+    byHand.byHand = true;
+    const Picture window = Draw(run.host, byHand);
+    EXPECT_NE(window.svg.Caption().find("Dragged by hand in the window, last in view 0, view type 2 (left: "
+                                        "from -x towards +x; z right, y up); snap off."),
+              std::string::npos)
+        << window.svg.Caption();
+    EXPECT_EQ(window.svg.Caption().find("button-down"), std::string::npos) << window.svg.Caption();
 }
 
 TEST(Picture, HugeAndNonFinitePositionsAreReportedInTheCaptionNotDrawnOffThePanel)
