@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "ImportTable.h"
+
 // code: lock inc [counter]; jmp [original] (absolute addresses on i686,
 // relative to the instruction on x86_64); the two data words follow.
 struct ImportCallCounter::Thunk {
@@ -14,50 +16,18 @@ namespace {
 // The x86_64 code reaches the two data words relative to itself.
 constexpr std::size_t kCounterAt = 16;
 constexpr std::size_t kOriginalAt = 24;
-}  // namespace
-
-
-namespace {
-
-void WriteSlot(void** slot, void* value)
-{
-    DWORD protection = 0;
-    VirtualProtect(slot, sizeof(void*), PAGE_READWRITE, &protection);
-    *slot = value;
-    VirtualProtect(slot, sizeof(void*), protection, &protection);
-}
 
 template <typename T>
 void Put(std::uint8_t* at, T value)
 {
     std::memcpy(at, &value, sizeof(value));
 }
-
 }  // namespace
 
 ImportCallCounter::ImportCallCounter(HMODULE module)
 {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0)
-        return;
-    for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); library->Name;
-         ++library) {
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
-        auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++addresses) {
-            std::string name = reinterpret_cast<const char*>(base + library->Name);
-            name += '!';
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                name += "#" + std::to_string(IMAGE_ORDINAL(names->u1.Ordinal));
-            else
-                name += reinterpret_cast<const char*>(
-                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
-            m_entries.push_back({name, reinterpret_cast<void**>(&addresses->u1.Function), nullptr});
-        }
-    }
+    for (const ImportSlot& import : ImportSlots(module))
+        m_entries.push_back({import.library + "!" + import.function, import.slot, nullptr});
     m_thunks = static_cast<Thunk*>(
         VirtualAlloc(nullptr, sizeof(Thunk) * m_entries.size(), MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
     if (!m_thunks) {
@@ -89,13 +59,13 @@ ImportCallCounter::ImportCallCounter(HMODULE module)
     }
     FlushInstructionCache(GetCurrentProcess(), m_thunks, sizeof(Thunk) * m_entries.size());
     for (Entry& entry : m_entries)
-        WriteSlot(entry.slot, entry.thunk);
+        WriteImportSlot(entry.slot, entry.thunk);
 }
 
 ImportCallCounter::~ImportCallCounter()
 {
     for (Entry& entry : m_entries)
-        WriteSlot(entry.slot, entry.thunk->original);
+        WriteImportSlot(entry.slot, entry.thunk->original);
     if (m_thunks)
         VirtualFree(m_thunks, 0, MEM_RELEASE);
 }
