@@ -1,6 +1,5 @@
 #include "Options.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,21 +12,10 @@
 namespace {
 [[noreturn]] void Malformed(const std::string& message) { throw WorkbenchError{kExitUsage, message}; }
 
-// The largest grid the workbench snaps to: a view shows 25 units across, and
-// beyond this a float grid point no longer holds its neighbours apart.
-
 // A whole number in [low, high], written in decimal with nothing around it.
 bool ParseWhole(const std::wstring& text, long long low, long long high, long long* value)
 {
-    if (text.empty() || text.find_first_not_of(L"+-0123456789") != std::wstring::npos)
-        return false;
-    wchar_t* end = nullptr;
-    errno = 0;
-    long long parsed = std::wcstoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != L'\0' || parsed < low || parsed > high)
-        return false;
-    *value = parsed;
-    return true;
+    return ParseWholeNumber(text, low, high, *value) == WholeNumber::Parsed;
 }
 
 const std::string kPixelRange = "from " + std::to_string(std::numeric_limits<std::int32_t>::min()) + " to " +

@@ -59,7 +59,9 @@ const std::vector<OptionRow>& OptionTable();
 Options ParseOptions(const std::vector<std::wstring>& arguments);
 
 // A grid size as typed, on the command line or in the window: a number
-// greater than 0 and at most kLargestGrid. False leaves grid as it was.
+// greater than 0 and at most kLargestGrid (a view shows 25 units across, and
+// beyond this a float grid point no longer holds its neighbours apart).
+// False leaves grid as it was.
 constexpr double kLargestGrid = 1e6;
 constexpr const char* kGridSizeRange = "a grid size greater than 0 and at most 1000000";
 bool ParseGridSize(const std::wstring& text, float& grid);

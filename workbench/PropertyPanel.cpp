@@ -1,7 +1,6 @@
 #include "PropertyPanel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -180,18 +179,14 @@ void CheckValue(const PropertySetting& setting, VARTYPE type, const std::string&
     const std::string name = Utf8(setting.name);
     WholeRange range{};
     if (IntegerRange(type, &range)) {
-        const std::wstring& text = setting.value;
-        bool digits = !text.empty() && text.find_first_not_of(L"+-0123456789") == std::wstring::npos;
-        wchar_t* end = nullptr;
-        errno = 0;
-        long long value = digits ? std::wcstoll(text.c_str(), &end, 10) : 0;
-        bool whole = digits && *end == L'\0';
-        bool inRange = whole && errno == 0 && value >= range.low && value <= range.high;
-        if (!inRange)
+        long long value = 0;
+        const WholeNumber parsed = ParseWholeNumber(setting.value, range.low, range.high, value);
+        if (parsed != WholeNumber::Parsed)
             throw WorkbenchError{kExitPropertyError,
                                  shown + " rejected: " + name + " takes a whole number from " +
                                      std::to_string(range.low) + " to " + std::to_string(range.high) + ": " +
-                                     ErrorText(whole ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH)};
+                                     ErrorText(parsed == WholeNumber::OutOfRange ? DISP_E_OVERFLOW
+                                                                                : DISP_E_TYPEMISMATCH)};
     } else if (type == VT_BOOL) {
         if (!IsTrueOrFalse(setting.value))
             throw WorkbenchError{kExitPropertyError, shown + " rejected: " + name + " takes True or False: " +

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -106,11 +105,10 @@ void ApplyEntry(PanelState& state, PanelEntry& entry)
         typed = TextOf(entry.control);
         if (typed == entry.shown)
             return;
-        wchar_t* end = nullptr;
-        errno = 0;
-        long number = std::wcstol(typed.c_str(), &end, 10);
-        if (typed.empty() || *end != L'\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX) {
-            ShowMessage(*state.session, entry.name + ": '" + Utf8(typed) + "' is not a whole number");
+        long long number = 0;
+        if (ParseWholeNumber(typed, INT32_MIN, INT32_MAX, number) != WholeNumber::Parsed) {
+            ShowMessage(*state.session, entry.name + ": '" + Utf8(typed) + "' is not a whole number from " +
+                                            std::to_string(INT32_MIN) + " to " + std::to_string(INT32_MAX));
             SetWindowTextW(entry.control, entry.shown.c_str());
             return;
         }

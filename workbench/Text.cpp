@@ -1,6 +1,8 @@
 #include "Text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cwchar>
 
 std::string Utf8(const wchar_t* text)
 {
@@ -81,4 +83,19 @@ std::string Decimal(float value)
     if (result == "-0.000")
         result = "0.000";
     return result;
+}
+
+WholeNumber ParseWholeNumber(const std::wstring& text, long long low, long long high, long long& value)
+{
+    if (text.empty() || text.find_first_not_of(L"+-0123456789") != std::wstring::npos)
+        return WholeNumber::NotWhole;
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long long parsed = std::wcstoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != L'\0')
+        return WholeNumber::NotWhole;
+    if (errno != 0 || parsed < low || parsed > high)
+        return WholeNumber::OutOfRange;
+    value = parsed;
+    return WholeNumber::Parsed;
 }

@@ -17,3 +17,9 @@ std::string ErrorText(HRESULT hr);
 
 // A float with three decimals, never "-0.000".
 std::string Decimal(float value);
+
+// A whole number as typed: decimal digits with an optional sign and nothing
+// around them, within [low, high]. On Parsed, value holds it; otherwise value
+// is left as it was.
+enum class WholeNumber { Parsed, NotWhole, OutOfRange };
+WholeNumber ParseWholeNumber(const std::wstring& text, long long low, long long high, long long& value);
