@@ -29,15 +29,8 @@ struct EulerZxy {
 
 EulerZxy TurnOf(const Matrix4& m)
 {
-    double axes[3][3];
-    for (int r = 0; r < 3; ++r) {
-        double length = std::sqrt(static_cast<double>(m.m[4 * r]) * m.m[4 * r] +
-                                  static_cast<double>(m.m[4 * r + 1]) * m.m[4 * r + 1] +
-                                  static_cast<double>(m.m[4 * r + 2]) * m.m[4 * r + 2]);
-        for (int c = 0; c < 3; ++c)
-            axes[r][c] = length > 0.0 ? m.m[4 * r + c] / length : (r == c ? 1.0 : 0.0);
-    }
-    auto g = [&](int r, int c) { return axes[c][r]; };
+    const NormalisedRows rows = NormaliseRows(m);
+    auto g = [&](int r, int c) { return rows.axes[c][r]; };
     // g[2][1] = sin x; g[2][0] = -cos x sin y, g[2][2] = cos x cos y;
     // g[0][1] = -sin z cos x, g[1][1] = cos z cos x.
     const double sinX = std::fmax(-1.0, std::fmin(1.0, g(2, 1)));

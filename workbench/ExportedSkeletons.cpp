@@ -59,24 +59,16 @@ const HostBone* FirstNonFiniteBone(const std::vector<ExportedSkeleton>& skeleton
     return nullptr;
 }
 
-namespace {
-// The fewest significant digits that read back as `value`; an exponent only
-// for the very small and the very large (90, not 9e+01).
-template <typename Real>
-std::string Shortest(Real value, int maxDigits, Real (*read)(const char*, char**))
+NormalisedRows NormaliseRows(const Matrix4& m)
 {
-    const double magnitude = std::fabs(static_cast<double>(value));
-    const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e9);
-    char text[40];
-    for (int digits = 1; digits <= maxDigits; ++digits) {
-        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
-        if (read(text, nullptr) == value && (!plain || !std::strchr(text, 'e')))
-            break;
+    NormalisedRows rows{};
+    for (int r = 0; r < 3; ++r) {
+        const double length = std::sqrt(static_cast<double>(m.m[4 * r]) * m.m[4 * r] +
+                                        static_cast<double>(m.m[4 * r + 1]) * m.m[4 * r + 1] +
+                                        static_cast<double>(m.m[4 * r + 2]) * m.m[4 * r + 2]);
+        rows.lengths[r] = length;
+        for (int c = 0; c < 3; ++c)
+            rows.axes[r][c] = length > 0.0 ? m.m[4 * r + c] / length : (r == c ? 1.0 : 0.0);
     }
-    return text;
+    return rows;
 }
-}  // namespace
-
-std::string ExactDecimal(float value) { return Shortest<float>(value, 9, std::strtof); }
-
-std::string ExactDecimal(double value) { return Shortest<double>(value, 17, std::strtod); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "HostSkeleton.h"
+#include "Text.h"
 
 // The document's skeletons as the export files see them: one per root bone,
 // in creation order, each with its bones listed depth-first from the root
@@ -29,10 +30,11 @@ std::vector<ExportedSkeleton> ExportedSkeletons(const HostSkeleton& skeleton);
 // finite, or null when all are finite: such a skeleton has no place in a file.
 const HostBone* FirstNonFiniteBone(const std::vector<ExportedSkeleton>& skeletons);
 
-// A float as the shortest decimal that reads back as the same float, in the
-// plain notation of C, JSON and BVH ("0.5", "-4.37113883e-08"). Finite values
-// only.
-std::string ExactDecimal(float value);
-
-// A double with 17 significant digits at most, shortest that reads back.
-std::string ExactDecimal(double value);
+// The 3x3 block of a bone matrix split into the length of each row (its
+// scale along that axis) and the rows made unit length (its turn, row-vector
+// convention); a row of length 0 stands for its own axis.
+struct NormalisedRows {
+    double axes[3][3];
+    double lengths[3];
+};
+NormalisedRows NormaliseRows(const Matrix4& m);

@@ -94,15 +94,11 @@ struct Trs {
 Trs Decompose(const Matrix4& m)
 {
     Trs trs{};
-    double axes[3][3];
+    NormalisedRows rows = NormaliseRows(m);
+    auto& axes = rows.axes;
     for (int r = 0; r < 3; ++r) {
         trs.translation[r] = m.m[12 + r];
-        double length = std::sqrt(static_cast<double>(m.m[4 * r]) * m.m[4 * r] +
-                                  static_cast<double>(m.m[4 * r + 1]) * m.m[4 * r + 1] +
-                                  static_cast<double>(m.m[4 * r + 2]) * m.m[4 * r + 2]);
-        trs.scale[r] = static_cast<float>(length);
-        for (int c = 0; c < 3; ++c)
-            axes[r][c] = length > 0.0 ? m.m[4 * r + c] / length : (r == c ? 1.0 : 0.0);
+        trs.scale[r] = static_cast<float>(rows.lengths[r]);
     }
     const double det = axes[0][0] * (axes[1][1] * axes[2][2] - axes[1][2] * axes[2][1]) -
                        axes[0][1] * (axes[1][0] * axes[2][2] - axes[1][2] * axes[2][0]) +

@@ -1,27 +1,13 @@
 #include "JournalText.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-std::string ShortestDecimal(float value)
-{
-    // Exponents only for the very small and the very large: 10, not 1e+01.
-    const double magnitude = std::fabs(static_cast<double>(value));
-    const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e9);
-    char text[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(text, nullptr) == value && (!plain || !std::strchr(text, 'e')))
-            break;
-    }
-    return text;
-}
+#include "Text.h"
 
+namespace {
 bool IsFloatWord(const std::string& line, size_t start)
 {
     if (start + 8 > line.size())
@@ -51,7 +37,7 @@ std::string ReadableJournalLine(const std::string& line)
             std::uint32_t bits = static_cast<std::uint32_t>(std::strtoul(line.substr(i, 8).c_str(), nullptr, 16));
             float value = 0.0f;
             std::memcpy(&value, &bits, sizeof(value));
-            result += ShortestDecimal(value);
+            result += ExactDecimal(value);
             i += 8;
         } else {
             if (c == '(' || c == '[')

@@ -1,7 +1,10 @@
 #include "Text.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 std::string Utf8(const wchar_t* text)
@@ -99,3 +102,25 @@ WholeNumber ParseWholeNumber(const std::wstring& text, long long low, long long 
     value = parsed;
     return WholeNumber::Parsed;
 }
+
+namespace {
+// The fewest significant digits that read back as `value`; an exponent only
+// for the very small and the very large (90, not 9e+01).
+template <typename Real>
+std::string Shortest(Real value, int maxDigits, Real (*read)(const char*, char**))
+{
+    const double magnitude = std::fabs(static_cast<double>(value));
+    const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e9);
+    char text[40];
+    for (int digits = 1; digits <= maxDigits; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (read(text, nullptr) == value && (!plain || !std::strchr(text, 'e')))
+            break;
+    }
+    return text;
+}
+}  // namespace
+
+std::string ExactDecimal(float value) { return Shortest<float>(value, 9, std::strtof); }
+
+std::string ExactDecimal(double value) { return Shortest<double>(value, 17, std::strtod); }

@@ -18,6 +18,14 @@ std::string ErrorText(HRESULT hr);
 // A float with three decimals, never "-0.000".
 std::string Decimal(float value);
 
+// A float as the shortest decimal that reads back as the same float, in the
+// plain notation of C, JSON and BVH ("0.5", "-4.37113883e-08"). Finite values
+// only.
+std::string ExactDecimal(float value);
+
+// A double with 17 significant digits at most, shortest that reads back.
+std::string ExactDecimal(double value);
+
 // A whole number as typed: decimal digits with an optional sign and nothing
 // around them, within [low, high]. On Parsed, value holds it; otherwise value
 // is left as it was.
