@@ -1,28 +1,19 @@
 #pragma once
 
-#include <windows.h>
-#include <oaidl.h>
-
 #include "Journal.h"
+#include "OwnedDispatch.h"
 
 // The tool's IDispatch as a script or the window's panel sees it: every call
 // goes on to the tool, and each property put is marked in the journal as a
 // tool event, with the property's name, the value as text, who wrote it
-// ("script", "panel") and the HRESULT. The object lives on
-// the stack of whoever hands it out and outlives the script engine.
-class JournaledDispatch : public IDispatch {
+// ("script", "panel") and the HRESULT. The object lives on the stack of
+// whoever hands it out and outlives the script engine.
+class JournaledDispatch : public OwnedDispatch {
 public:
     JournaledDispatch(IDispatch& tool, Journal& journal, const char* writer)
         : m_tool(tool), m_journal(journal), m_writer(writer)
     {
     }
-    virtual ~JournaledDispatch() = default;
-    JournaledDispatch(const JournaledDispatch&) = delete;
-    JournaledDispatch& operator=(const JournaledDispatch&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_refCount); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--m_refCount); }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override { return m_tool.GetTypeInfoCount(count); }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override
@@ -41,5 +32,4 @@ private:
     IDispatch& m_tool;
     Journal& m_journal;
     const char* m_writer;
-    long m_refCount = 1;
 };

@@ -9,19 +9,6 @@ namespace {
 constexpr DISPID kEcho = 1;
 }
 
-HRESULT ScriptConsole::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-        *object = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
 HRESULT ScriptConsole::GetTypeInfoCount(UINT* count)
 {
     if (!count)

@@ -1,22 +1,16 @@
 #pragma once
 
-#include <oaidl.h>
-
 #include <string>
+
+#include "OwnedDispatch.h"
 
 // The workbench's own object for scripts, the named item "Workbench": its one
 // method Echo(value, ...) prints its arguments on one line, as a host's
 // script console would. Dispatch only, without type information.
-class ScriptConsole : public IDispatch {
+class ScriptConsole : public OwnedDispatch {
 public:
     // Lines are printed with this prefix.
     explicit ScriptConsole(std::string prefix) : m_prefix(std::move(prefix)) {}
-    virtual ~ScriptConsole() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++m_refCount); }
-    // The workbench owns the object; Release never frees it.
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--m_refCount); }
 
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
@@ -27,5 +21,4 @@ public:
 
 private:
     std::string m_prefix;
-    long m_refCount = 1;
 };

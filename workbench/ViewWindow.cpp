@@ -148,16 +148,7 @@ bool ViewIsDragging(HWND viewWindow)
 
 HWND CreateViewWindow(HWND parent, WindowSession& session)
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = ViewProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_CROSS);
-        windowClass.lpszClassName = kViewClass;
-        RegisterClassW(&windowClass);
-        registered = true;
-    }
+    RegisterWindowClass(kViewClass, ViewProc, IDC_CROSS, nullptr);
     return CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, nullptr,
                            GetModuleHandleW(nullptr), &session);
 }

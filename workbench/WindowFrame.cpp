@@ -194,18 +194,25 @@ void RepaintView(WindowSession& session)
     UpdateWindow(session.viewWindow);
 }
 
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HBRUSH background)
+{
+    WNDCLASSW windowClass{};
+    if (GetClassInfoW(GetModuleHandleW(nullptr), name, &windowClass))
+        return;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, cursor);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    RegisterClassW(&windowClass);
+}
+
 HWND CreateFrameWindow(WindowSession& session)
 {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = FrameProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kFrameClass;
-    RegisterClassW(&windowClass);
+    RegisterWindowClass(kFrameClass, FrameProc, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
     // Room for a view of 720 x 640 pixels beside the panel, above the status bar.
     RECT size{0, 0, 720 + kSidePanelWidth, 640 + 22};

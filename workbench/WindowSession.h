@@ -24,6 +24,10 @@ struct WindowSession {
     HWND statusBar = nullptr;
 };
 
+// Registers one of the window's classes, once per process: a later call for
+// the same name (a second window in one run) finds it registered.
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HBRUSH background);
+
 // Status bar and menu upkeep, done by the frame (WindowFrame.cpp).
 void ShowCursorPosition(WindowSession& session, const Vector3& world);
 void ShowMessage(WindowSession& session, const std::string& message);
