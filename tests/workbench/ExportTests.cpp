@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 
+#include "Bits.h"
 #include "BvhWriter.h"
 #include "DragInView.h"
 #include "ExportReaders.h"
@@ -17,13 +18,6 @@
 #include "SkeletonExport.h"
 
 namespace {
-std::uint32_t Bits(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
 struct Case {
     const char* name;
     std::int16_t viewType;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Bits.h"
 #include "DragInView.h"
 #include "Failure.h"
 #include "Options.h"
@@ -31,13 +32,6 @@ const ExpectedView kViews[] = {
     {5, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // bottom: from -y
     {6, {1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // the tool's own turn
 };
-
-std::uint32_t Bits(float value)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
 
 Vector3 Combination(float a, const Vector3& u, float b, const Vector3& v)
 {
