@@ -87,8 +87,10 @@ HRESULT HostViews::DrawMesh(std::int16_t view, IHostMesh* mesh, const Matrix4* w
     std::snprintf(tail, sizeof(tail), " colour=%08X %d %d %d", static_cast<unsigned>(colour), static_cast<int>(a),
                   static_cast<int>(b), static_cast<int>(c));
     const HostMesh* hostMesh = dynamic_cast<HostMesh*>(mesh);
-    Record("DrawMesh", "view=" + std::to_string(view) + " mesh=" + (hostMesh ? hostMesh->Name() : "(other)") +
-                           " world=" + (world ? MatrixBits(*world) : "(null)") + tail);
+    JournalCall call =
+        Call("DrawMesh").Text(" view=" + std::to_string(view) + " mesh=" + (hostMesh ? hostMesh->Name() : "(other)") +
+                              " world=");
+    Record((world ? call.Matrix(*world) : call.Text("(null)")).Text(tail));
     const Fault* fault = FaultFor("DrawMesh");
     if (!mesh || !world)
         return E_POINTER;

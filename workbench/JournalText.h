@@ -6,11 +6,10 @@
 
 #include "Journal.h"
 
-// A journal line made readable: the host journals floats as their exact
-// 32-bit patterns (8 hex digits inside parentheses or brackets); here each
-// becomes the shortest decimal that reads back as the same float, so nothing
-// is lost. Every other part of the line is kept as it is.
-std::string ReadableJournalLine(const std::string& line);
+// A host call made readable: each float it carried becomes the shortest
+// decimal that reads back as the same float, so nothing is lost; every other
+// part of the call is kept as it is.
+std::string ReadableJournalCall(const JournalCall& call);
 
 // A tool method's result as the journal shows it: "S_OK", "S_FALSE",
 // "E_FAIL (0x80004005)", or the code.

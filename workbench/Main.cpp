@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -113,12 +116,15 @@ int Run(Options options)
         Print(JournalStory(journal));
     }
 
-    if (!options.svgPath.empty()) {
-        WriteOutputFile(options.svgPath, SvgPicture(host, options.gesture, geometry), "picture");
-        Print("\nPicture: " + Utf8(options.svgPath) + "\n");
-    }
+    // The run's files are written all or none, after the report.
+    OutputFiles outputs;
+    if (!options.svgPath.empty())
+        outputs.Add(options.svgPath, SvgPicture(host, options.gesture, geometry), "picture");
     const std::string exported =
-        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath});
+        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
+    outputs.WriteAll();
+    if (!options.svgPath.empty())
+        Print("\nPicture: " + Utf8(options.svgPath) + "\n");
     if (!exported.empty())
         Print("\n" + exported);
     return kExitSuccess;
@@ -127,6 +133,10 @@ int Run(Options options)
 
 int wmain(int argc, wchar_t** argv)
 {
+    // Lines end in LF alone, as the Unix tools that read the workbench's output
+    // under Wine expect; a Windows console shows them just as well.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     std::vector<std::wstring> arguments(argv + 1, argv + argc);
     try {
         Options options = ParseOptions(arguments);

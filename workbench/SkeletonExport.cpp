@@ -4,7 +4,6 @@
 #include "ExportedSkeletons.h"
 #include "Failure.h"
 #include "GltfWriter.h"
-#include "OutputFile.h"
 #include "Text.h"
 
 namespace {
@@ -25,7 +24,7 @@ std::wstring BvhPathFor(const std::wstring& path, size_t number)
     return path.substr(0, dot) + L"-" + std::to_wstring(number) + path.substr(dot);
 }
 
-std::string ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& paths)
+std::string ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& paths, OutputFiles& files)
 {
     if (paths.gltf.empty() && paths.glb.empty() && paths.bvh.empty())
         return "";
@@ -41,11 +40,11 @@ std::string ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pat
                                  Count(joints, "joint", "joints") + ")\n";
     std::string text;
     if (!paths.gltf.empty()) {
-        WriteOutputFile(paths.gltf, GltfDocument(skeletons), "glTF");
+        files.Add(paths.gltf, GltfDocument(skeletons), "glTF");
         text += "glTF: " + Utf8(paths.gltf) + contents;
     }
     if (!paths.glb.empty()) {
-        WriteOutputFile(paths.glb, GlbDocument(skeletons), "GLB");
+        files.Add(paths.glb, GlbDocument(skeletons), "GLB");
         text += "GLB: " + Utf8(paths.glb) + contents;
     }
     if (!paths.bvh.empty()) {
@@ -53,7 +52,7 @@ std::string ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pat
             text += "BVH: nothing written to " + Utf8(paths.bvh) + ": the document has no skeleton\n";
         for (size_t k = 0; k < skeletons.size(); ++k) {
             const std::wstring path = BvhPathFor(paths.bvh, k + 1);
-            WriteOutputFile(path, BvhDocument(skeletons[k]), "BVH");
+            files.Add(path, BvhDocument(skeletons[k]), "BVH");
             text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
                     Count(skeletons[k].joints.size(), "joint", "joints") + ")\n";
         }

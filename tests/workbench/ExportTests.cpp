@@ -220,7 +220,10 @@ TEST(Export, ASkeletonWithAPositionThatIsNotFiniteIsRefusedAndNothingIsWritten)
     HostBone* hip = host.document.skeleton.AddBone("hip", 1, Matrix4(), nullptr);
     host.document.skeleton.AddBone("abdomen", 2, broken, hip);
     try {
-        ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"});
+        OutputFiles files;
+        ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"},
+                        files);
+        files.WriteAll();
         ADD_FAILURE() << "exported a position that is not finite";
     } catch (const WorkbenchError& error) {
         EXPECT_EQ(error.exitCode, kExitFailure);
