@@ -100,6 +100,8 @@ run_suite() {
   GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 "${ctestOptions[@]}" --output-junit "$results/ctest.xml"
   local rc=$?
   build-support/wine-run --arch "$arch" --stop-server "$prefix"
+  # A skipped test says why; ctest keeps that in its log.
+  grep -h '^SKIPPED: ' "build/$arch/Testing/Temporary/LastTest.log" 2>/dev/null | sed "s/^/$arch: /"
 
   local counts casesPassed casesFailed
   counts=$(count_cases "$results")

@@ -39,6 +39,12 @@ Matrix4 HostBone::World() const
     return world;
 }
 
+Vector3 HostBone::Joint() const
+{
+    const Matrix4 world = World();
+    return Vector3(world.m[12], world.m[13], world.m[14]);
+}
+
 HRESULT HostSkeleton::IsBoneIdUsed(std::uint8_t id, std::int32_t* used)
 {
     Record("IsBoneIdUsed", std::to_string(id));

@@ -2,6 +2,7 @@
 
 #include "ViewTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -107,7 +108,15 @@ HRESULT HostViews::DrawMesh(std::int16_t view, IHostMesh* mesh, const Matrix4* w
             drawn.vertices = hostMesh->vertices;
             drawn.faces = hostMesh->faces;
         }
-        draws.push_back(drawn);
+        if (!drawn.vertices.empty())
+            m_lastPreview = drawn;
+        draws.push_back(std::move(drawn));
     }
     return ResultOf(fault);
+}
+
+void HostViews::BeginPaint(std::int16_t view)
+{
+    draws.erase(std::remove_if(draws.begin(), draws.end(), [view](const DrawnMesh& draw) { return draw.view == view; }),
+                draws.end());
 }
