@@ -150,21 +150,75 @@ TEST(WorkbenchOptions, FaultsNameAHostMethodAndHowItMisbehaves)
     EXPECT_EQ(plan.Find("skeleton.AddChildBone"), nullptr);
 }
 
-TEST(WorkbenchOptions, EveryOptionOfTheTableIsParsedAndInTheHelp)
+namespace {
+// One option as the README lists it, written out here rather than taken from
+// the option table that ParseOptions searches: its synopsis, arguments that
+// use it, and what it must set, which the defaults do not already hold.
+struct OptionCase {
+    const char* synopsis;
+    std::vector<std::wstring> arguments;
+    bool (*sets)(const Options&);
+};
+
+const OptionCase kOptionCases[] = {
+    {"--module PATH", {L"--module", L"x.dll"}, [](const Options& o) { return o.modulePath == L"x.dll"; }},
+    {"--set NAME=VALUE", {L"--set", L"NumSides=7"},
+     [](const Options& o) {
+         return o.settings.size() == 1 && o.settings[0].name == L"NumSides" && o.settings[0].value == L"7";
+     }},
+    {"--script FILE", {L"--script", L"s.js"}, [](const Options& o) { return o.scriptPath == L"s.js"; }},
+    {"--view N", {L"--view", L"2"}, [](const Options& o) { return o.gesture.view == 2; }},
+    {"--view-type T", {L"--view-type", L"5"}, [](const Options& o) { return o.gesture.viewType == 5; }},
+    {"--snap GRID", {L"--no-snap", L"--snap", L"0.5"},
+     [](const Options& o) { return o.gesture.snap && o.gesture.gridSize == 0.5f; }},
+    {"--no-snap", {L"--no-snap"}, [](const Options& o) { return !o.gesture.snap; }},
+    {"--down X,Y", {L"--down", L"1,2"},
+     [](const Options& o) {
+         return o.gesture.buttonDown.x == 1 && o.gesture.buttonDown.y == 2 && o.gesture.drags.empty();
+     }},
+    {"--drag X,Y", {L"--down", L"1,2", L"--drag", L"3,4"},
+     [](const Options& o) {
+         return o.gesture.drags.size() == 1 && o.gesture.drags[0].x == 3 && o.gesture.drags[0].y == 4;
+     }},
+    {"--no-up", {L"--no-up"}, [](const Options& o) { return !o.gesture.buttonUp; }},
+    {"--window", {L"--window"}, [](const Options& o) { return o.window; }},
+    {"--fail INTERFACE::METHOD[=MODE]", {L"--fail", L"IHostViews::SnapPoint"},
+     [](const Options& o) { return o.faults.size() == 1 && o.faults[0].key == "views.SnapPoint"; }},
+    {"--journal", {L"--journal"}, [](const Options& o) { return o.journal; }},
+    {"--svg FILE", {L"--svg", L"v.svg"}, [](const Options& o) { return o.svgPath == L"v.svg"; }},
+    {"--gltf FILE", {L"--gltf", L"s.gltf"}, [](const Options& o) { return o.gltfPath == L"s.gltf"; }},
+    {"--glb FILE", {L"--glb", L"s.glb"}, [](const Options& o) { return o.glbPath == L"s.glb"; }},
+    {"--bvh FILE", {L"--bvh", L"s.bvh"}, [](const Options& o) { return o.bvhPath == L"s.bvh"; }},
+    {"--help", {L"--help"}, [](const Options& o) { return o.help; }},
+};
+}  // namespace
+
+TEST(WorkbenchOptions, EveryOptionDoesWhatTheReadmeSaysAndIsInTheHelp)
 {
+    const Options defaults = ParseOptions({});
     const std::string usage = UsageText();
-    for (const OptionRow& row : OptionTable()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_NE(usage.find(std::string("\n  ") + row.name + (row.value ? " " : "")), std::string::npos);
-        std::vector<std::wstring> arguments{std::wstring(row.name, row.name + std::char_traits<char>::length(row.name))};
-        if (row.value)
-            arguments.push_back(L"x");  // a value: parsed or refused, never an unknown option
-        try {
-            ParseOptions(arguments);
-        } catch (const WorkbenchError& error) {
-            EXPECT_EQ(error.message.find("unknown option"), std::string::npos) << error.message;
-        }
+    std::vector<std::string> expectedNames;
+    for (const OptionCase& option : kOptionCases) {
+        const std::string synopsis = option.synopsis;
+        SCOPED_TRACE(synopsis);
+        expectedNames.push_back(synopsis.substr(0, synopsis.find(' ')));
+        EXPECT_FALSE(option.sets(defaults)) << "the defaults already hold it";
+        EXPECT_TRUE(option.sets(ParseOptions(option.arguments)));
+        // The help gives the synopsis at the start of a line, its effect
+        // after it on the same line or the next.
+        const size_t at = usage.find("\n  " + synopsis);
+        ASSERT_NE(at, std::string::npos);
+        const char after = usage[at + 3 + synopsis.size()];
+        EXPECT_TRUE(after == ' ' || after == '\n') << "followed by '" << after << "'";
     }
+    // The table holds these options, in the README's order, and no others.
+    std::vector<std::string> tableNames;
+    for (const OptionRow& row : OptionTable())
+        tableNames.push_back(row.name);
+    EXPECT_EQ(tableNames, expectedNames);
+    // The short forms of --help.
+    EXPECT_TRUE(ParseOptions({L"-h"}).help);
+    EXPECT_TRUE(ParseOptions({L"/?"}).help);
     for (std::string line : {"Usage: workbench.exe [options]", "  --view N            the view number of the gesture, 0 to 3 (default 0)"})
         EXPECT_NE(usage.find(line + "\n"), std::string::npos) << line;
 }
