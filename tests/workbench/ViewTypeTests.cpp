@@ -47,6 +47,22 @@ void ExpectSameBits(const Vector3& actual, const Vector3& expected, const char* 
 
 Vector3 Position(const Matrix4& m) { return Vector3(m.m[12], m.m[13], m.m[14]); }
 
+// Row r of a view matrix: 0 the screen's right, 1 its up, 2 towards the viewer.
+Vector3 Row(const Matrix4& m, int r) { return Vector3(m.m[4 * r], m.m[4 * r + 1], m.m[4 * r + 2]); }
+
+Vector3 Cross(const Vector3& a, const Vector3& b)
+{
+    return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// Equal as numbers: the directions of a view have no sign of zero to keep.
+void ExpectEqual(const Vector3& actual, const Vector3& expected, const char* what)
+{
+    EXPECT_EQ(actual.x, expected.x) << what << " x";
+    EXPECT_EQ(actual.y, expected.y) << what << " y";
+    EXPECT_EQ(actual.z, expected.z) << what << " z";
+}
+
 double Along(const Vector3& p, const Vector3& d)
 {
     return static_cast<double>(p.x) * d.x + static_cast<double>(p.y) * d.y + static_cast<double>(p.z) * d.z;
@@ -55,25 +71,42 @@ double Along(const Vector3& p, const Vector3& d)
 
 TEST(ViewTypes, TheHostOffersSevenViewTypesEachARotationWithItsCameraOnTheViewersSide)
 {
+    const char* const kNames[] = {"front", "top", "left", "right", "back", "bottom", "tool's own"};
     ASSERT_EQ(OfferedViewTypes().size(), 7u);
     SubstituteHost host;
-    for (const ExpectedView& view : kViews) {
+    for (size_t i = 0; i < 7; ++i) {
+        const ExpectedView& view = kViews[i];
         SCOPED_TRACE(view.type);
-        ASSERT_NE(FindViewType(view.type), nullptr);
+        const ViewType& offered = OfferedViewTypes()[i];
+        EXPECT_EQ(offered.number, view.type);
+        EXPECT_STREQ(offered.name, kNames[i]);
+        EXPECT_EQ(FindViewType(view.type), &offered);
+
+        // The matrix the host hands the tool, and the one it is made from.
         Matrix4 matrix;
         ASSERT_EQ(host.views.GetViewMatrix(0, view.type, &matrix), S_OK);
         const float expected[16] = {view.right.x, view.right.y, view.right.z, 0,
                                     view.up.x, view.up.y, view.up.z, 0,
                                     view.towardsViewer.x, view.towardsViewer.y, view.towardsViewer.z, 0,
                                     50 * view.towardsViewer.x, 50 * view.towardsViewer.y, 50 * view.towardsViewer.z, 1};
-        for (int i = 0; i < 16; ++i)
-            EXPECT_EQ(matrix.m[i], expected[i]) << "element " << i;
-        // right x up = towards the viewer: a rotation, not a mirror.
-        const Vector3& r = view.right;
-        const Vector3& u = view.up;
-        EXPECT_EQ(r.y * u.z - r.z * u.y + 0.0f, view.towardsViewer.x + 0.0f);
-        EXPECT_EQ(r.z * u.x - r.x * u.z + 0.0f, view.towardsViewer.y + 0.0f);
-        EXPECT_EQ(r.x * u.y - r.y * u.x + 0.0f, view.towardsViewer.z + 0.0f);
+        const Matrix4 made = ViewMatrixOf(offered);
+        for (int e = 0; e < 16; ++e) {
+            EXPECT_EQ(matrix.m[e], expected[e]) << "GetViewMatrix element " << e;
+            EXPECT_EQ(made.m[e], expected[e]) << "ViewMatrixOf element " << e;
+        }
+
+        // right x up = towards the viewer, of what the host gives: a
+        // rotation, not a mirror. Once of the matrix's rows, once of the
+        // camera's screen directions (one pixel right, one pixel up).
+        ExpectEqual(Cross(Row(matrix, 0), Row(matrix, 1)), Row(matrix, 2), "view matrix: right x up");
+        ExpectEqual(Cross(offered.right, offered.up), offered.towardsViewer, "view type: right x up");
+        const ViewCamera camera{view.type, 0.0, 0.0, 1.0};
+        ExpectEqual(Cross(camera.PixelToWorld(1, 0), camera.PixelToWorld(0, -1)), Row(matrix, 2), "camera: right x up");
+        // A point towards the viewer lies on the pixel of the origin.
+        double x = -1, y = -1;
+        camera.WorldToPixel(Row(matrix, 2), x, y);
+        EXPECT_EQ(x, 0.0);
+        EXPECT_EQ(y, 0.0);
     }
     EXPECT_EQ(OfferedViewTypeList(), "0 (front), 1 (top), 2 (left), 3 (right), 4 (back), 5 (bottom), 6 (tool's own)");
 }
