@@ -4,8 +4,6 @@
 // joints where their world positions map to, and a caption that names the
 // gesture and reports what could not be drawn as it is.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +16,6 @@
 #include "SvgPicture.h"
 
 namespace {
-class ComScope {
-public:
-    ComScope() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
-
 struct Box {
     double left, top, right, bottom;
 };

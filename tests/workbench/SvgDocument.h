@@ -1,5 +1,7 @@
 #pragma once
 
+#include <objbase.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +28,15 @@ struct SvgDocument {
     std::vector<std::string> captionLines;
     // The caption as one text: its lines joined, continuation indents dropped.
     std::string Caption() const;
+};
+
+// COM initialised for the parser while it lives.
+class ComScope {
+public:
+    ComScope() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    ~ComScope() { CoUninitialize(); }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
 };
 
 // False, with the parser's reason, when the text is not well-formed XML.

@@ -2,7 +2,6 @@
 // loads Tarsiven.DLL beside it and drives it on the substitute host.
 
 #include <windows.h>
-#include <msxml2.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "ExportReaders.h"
-#include "Owning.h"
+#include "SvgDocument.h"
 #include "WorkbenchRun.h"
 
 namespace {
@@ -87,82 +86,6 @@ std::vector<ExpectedBone> ParsedTree(const std::string& out, std::vector<std::st
     return bones;
 }
 
-// An SVG element's attributes, by name.
-using Attributes = std::map<std::string, std::string>;
-
-std::string Narrow(BSTR text)
-{
-    std::string result;
-    for (UINT i = 0; text && i < SysStringLen(text); ++i)
-        result += static_cast<char>(text[i]);
-    return result;
-}
-
-// Loads the file with the platform's XML parser (which refuses a file that is
-// not well-formed) and gives the attributes of every element with the tag.
-bool ParseSvg(const std::wstring& path, const wchar_t* tag, std::vector<Attributes>* elements, std::string* error)
-{
-    CLSID documentClass{};
-    OwningRef<IXMLDOMDocument> document;
-    if (FAILED(CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)) ||
-        FAILED(CoCreateInstance(documentClass, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                                reinterpret_cast<void**>(document.Put())))) {
-        *error = "no XML parser";
-        return false;
-    }
-    document->put_async(VARIANT_FALSE);
-    document->put_resolveExternals(VARIANT_FALSE);
-    OwnedVariant source;
-    source.Put()->vt = VT_BSTR;
-    source.Modify()->bstrVal = OwnedBstr::Copy(path.c_str()).Detach();
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    document->load(source.Get(), &loaded);
-    if (loaded != VARIANT_TRUE) {
-        OwningRef<IXMLDOMParseError> parseError;
-        OwnedBstr reason;
-        if (SUCCEEDED(document->get_parseError(parseError.Put())) && parseError)
-            parseError->get_reason(reason.Put());
-        *error = "not well-formed: " + Narrow(reason.Get());
-        return false;
-    }
-    OwningRef<IXMLDOMNodeList> nodes;
-    document->getElementsByTagName(OwnedBstr::Copy(tag).Get(), nodes.Put());
-    long count = 0;
-    if (nodes)
-        nodes->get_length(&count);
-    for (long i = 0; i < count; ++i) {
-        OwningRef<IXMLDOMNode> node;
-        OwningRef<IXMLDOMNamedNodeMap> map;
-        Attributes attributes;
-        if (SUCCEEDED(nodes->get_item(i, node.Put())) && node && SUCCEEDED(node->get_attributes(map.Put())) && map) {
-            long attributeCount = 0;
-            map->get_length(&attributeCount);
-            for (long a = 0; a < attributeCount; ++a) {
-                OwningRef<IXMLDOMNode> attribute;
-                OwnedBstr name, text;
-                if (SUCCEEDED(map->get_item(a, attribute.Put())) && attribute) {
-                    attribute->get_nodeName(name.Put());
-                    attribute->get_text(text.Put());
-                    attributes[Narrow(name.Get())] = Narrow(text.Get());
-                }
-            }
-        }
-        elements->push_back(attributes);
-    }
-    return true;
-}
-
-std::vector<Attributes> WithClass(const std::vector<Attributes>& elements, const std::string& cls)
-{
-    std::vector<Attributes> result;
-    for (const Attributes& element : elements) {
-        auto found = element.find("class");
-        if (found != element.end() && found->second == cls)
-            result.push_back(element);
-    }
-    return result;
-}
-
 std::string Utf8Of(const std::wstring& text)
 {
     std::string result;
@@ -178,12 +101,6 @@ std::string Triple(const std::array<double, 3>& p)
     std::snprintf(text, sizeof(text), "%.3f, %.3f, %.3f", p[0] + 0.0, p[1] + 0.0, p[2] + 0.0);
     return text;
 }
-
-class ComScope {
-public:
-    ComScope() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    ~ComScope() { CoUninitialize(); }
-};
 }  // namespace
 
 TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
@@ -264,29 +181,33 @@ TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
     // paint before the button-up drew it. Where each lands inside its panel
     // is checked in-process (PictureTests).
     ComScope com;
-    std::vector<Attributes> lines, polygons, groups;
+    SvgDocument svg;
     std::string error;
-    ASSERT_TRUE(ParseSvg(svgPath, L"line", &lines, &error)) << error;
-    ASSERT_TRUE(ParseSvg(svgPath, L"polygon", &polygons, &error)) << error;
-    ASSERT_TRUE(ParseSvg(svgPath, L"g", &groups, &error)) << error;
-    std::vector<Attributes> panels = WithClass(groups, "panel");
-    ASSERT_EQ(panels.size(), 4u);
+    ASSERT_TRUE(LoadSvg(ReadFileText(svgPath), &svg, &error)) << error;
+    ASSERT_EQ(svg.panels.size(), 4u);
     const char* panelNames[] = {"front", "top", "side", "oblique"};
-    for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ(panels[i].at("data-panel"), panelNames[i]);
-    std::vector<Attributes> bones = WithClass(lines, "bone");
-    ASSERT_EQ(bones.size(), 4 * 21u);
-    std::map<std::string, int> byName;
-    for (const Attributes& bone : bones)
-        ++byName[bone.at("data-bone")];
-    ASSERT_EQ(byName.size(), 21u);
-    for (const ExpectedBone& expected : kBuiltInSkeleton)
-        EXPECT_EQ(byName[expected.name], 4) << expected.name;
-    EXPECT_EQ(WithClass(polygons, "disc-face").size(), 4 * 64u);
-    std::vector<Attributes> disc = WithClass(groups, "preview-disc");
-    ASSERT_EQ(disc.size(), 4u);
-    EXPECT_EQ(disc[0].at("data-vertices"), "33");
-    EXPECT_EQ(disc[0].at("data-faces"), "64");
+    for (size_t i = 0; i < 4; ++i) {
+        const SvgPanel& panel = svg.panels[i];
+        EXPECT_EQ(panel.group.attributes.at("data-panel"), panelNames[i]);
+        std::map<std::string, int> bonesByName;
+        int discFaces = 0;
+        std::vector<const SvgElement*> discs;
+        for (const SvgElement& element : panel.elements) {
+            if (element.tag == "line" && element.Class() == "bone")
+                ++bonesByName[element.attributes.at("data-bone")];
+            else if (element.tag == "polygon" && element.Class() == "disc-face")
+                ++discFaces;
+            else if (element.tag == "g" && element.Class() == "preview-disc")
+                discs.push_back(&element);
+        }
+        EXPECT_EQ(bonesByName.size(), 21u) << panelNames[i];
+        for (const ExpectedBone& expected : kBuiltInSkeleton)
+            EXPECT_EQ(bonesByName[expected.name], 1) << panelNames[i] << " " << expected.name;
+        EXPECT_EQ(discFaces, 64) << panelNames[i];
+        ASSERT_EQ(discs.size(), 1u) << panelNames[i];
+        EXPECT_EQ(discs[0]->attributes.at("data-vertices"), "33");
+        EXPECT_EQ(discs[0]->attributes.at("data-faces"), "64");
+    }
 
     // The export, read back: every joint where the tree above puts it.
     EXPECT_TRUE(HasLine(run.out, "glTF: " + Utf8Of(gltfPath) + " (1 skeleton, 21 joints)")) << run.out;
@@ -306,7 +227,11 @@ TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
     }
 }
 
-TEST(Workbench, OptionsShapeTheRun)
+// The options shape the run; the fault options also show how a plug-in
+// author makes a host method misbehave and watches the tool: with no edit
+// context the tool builds nothing, and the journal shows the fault where the
+// call got it.
+TEST(Workbench, OptionsAndInjectedFaultsShapeTheRun)
 {
     struct Case {
         std::vector<std::wstring> arguments;
@@ -335,6 +260,17 @@ TEST(Workbench, OptionsShapeTheRun)
           "  drag at pixel (496, 240) -> drag point (0.000, 5.000, 3.000)",
           "  hip                    id   1  offset (0.000, 3.400, 2.000)  world (0.000, 3.400, 2.000)",
           "    abdomen              id   2  offset (0.000, 0.200, 0.000)  world (0.000, 3.600, 2.000)"}},
+        {{L"--fail", L"IHostDocument::GetEditContext", L"--journal"},
+         {"Fault: IHostDocument::GetEditContext fails with E_FAIL (0x80004005)", "Skeleton: 0 bones",
+          "  OnButtonUp(view 0, view type 0) -> S_OK",
+          "    document.GetEditContext   <- injected fault: fails with E_FAIL (0x80004005)"}},
+        // Every bone refuses children: only the root is built.
+        {{L"--fail", L"IHostBone::AddChildBone=null", L"--journal"},
+         {"Skeleton: 1 bones",
+          "    bone:hip.AddChildBone \"abdomen\" 2 [1 0 0 0 0 1 0 0 0 0 1 0 0 1 0 1]   <- injected fault: answers S_OK "
+          "and hands back null"}},
+        {{L"--fail", L"list"},
+         {"IHostDocument::GetEditContext   (modes fail, nothing, null)", "IHostViews::DrawMesh   (modes fail, nothing)"}},
     };
     for (const Case& c : cases) {
         WorkbenchRun run = RunWorkbench(c.arguments);
@@ -474,37 +410,4 @@ TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
             EXPECT_TRUE(found) << run.err;
         }
     }
-}
-
-// A plug-in author makes a host method misbehave from the command line and
-// watches the tool: with no edit context the tool builds nothing, and the
-// journal shows the fault where the call got it.
-TEST(Workbench, InjectedFaultsShowInTheRunAndTheJournal)
-{
-    struct Case {
-        std::vector<std::wstring> arguments;
-        std::vector<std::string> expectedLines;
-    };
-    const Case cases[] = {
-        {{L"--fail", L"IHostDocument::GetEditContext", L"--journal"},
-         {"Fault: IHostDocument::GetEditContext fails with E_FAIL (0x80004005)", "Skeleton: 0 bones",
-          "  OnButtonUp(view 0, view type 0) -> S_OK",
-          "    document.GetEditContext   <- injected fault: fails with E_FAIL (0x80004005)"}},
-        // Every bone refuses children: only the root is built.
-        {{L"--fail", L"IHostBone::AddChildBone=null", L"--journal"},
-         {"Skeleton: 1 bones",
-          "    bone:hip.AddChildBone \"abdomen\" 2 [1 0 0 0 0 1 0 0 0 0 1 0 0 1 0 1]   <- injected fault: answers S_OK "
-          "and hands back null"}},
-    };
-    for (const Case& c : cases) {
-        WorkbenchRun run = RunWorkbench(c.arguments);
-        ASSERT_EQ(run.exitCode, 0u) << run.err;
-        for (const std::string& line : c.expectedLines)
-            EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line << "\n" << run.out;
-    }
-
-    WorkbenchRun list = RunWorkbench({L"--fail", L"list"});
-    EXPECT_EQ(list.exitCode, 0u);
-    EXPECT_TRUE(HasLine(list.out, "IHostDocument::GetEditContext   (modes fail, nothing, null)")) << list.out;
-    EXPECT_TRUE(HasLine(list.out, "IHostViews::DrawMesh   (modes fail, nothing)")) << list.out;
 }
