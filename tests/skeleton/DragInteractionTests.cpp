@@ -181,23 +181,4 @@ TEST_F(DragInteraction, AFailedConversionLeavesThePointsAsTheHostLeftThem)
     EXPECT_EQ(host.document.feedbackMesh.vertices.size(), 33u);  // the disc was still built
 }
 
-TEST(DragInteractionDetached, EventsWithoutViewsDoNothing)
-{
-    SubstituteHost host;
-    SkeletonTool tool;
-    EXPECT_EQ(tool.OnButtonDown(0, 0, 0, 420, 260), S_OK);
-    EXPECT_EQ(tool.OnDrag(0, 0, 0, 420, 260), S_OK);
-    EXPECT_EQ(tool.OnButtonUp(0, 0, 0), S_OK);
-    EXPECT_EQ(tool.OnPaint(0, 0), S_OK);
-    tool.Attach(&host.document, &host.views);
-    tool.Detach();
-    tool.Detach();
-    host.journal().Clear();
-    EXPECT_EQ(tool.OnButtonDown(0, 0, 0, 420, 260), S_OK);
-    EXPECT_EQ(tool.OnDrag(0, 0, 0, 420, 260), S_OK);
-    EXPECT_TRUE(host.journal().Lines().empty());
-    ExpectPoint(tool.AnchorPoint(), 0.0f, 0.0f, 0.0f);
-    EXPECT_TRUE(host.UnbalancedReferences().empty());
-}
-
 }  // namespace

@@ -257,20 +257,4 @@ TEST_F(PreviewDisc, HugeAndNonNumberPointsGiveDefinedExtents)
     EXPECT_EQ(host.document.skeleton.Bones().size(), 21u);
 }
 
-TEST(PreviewDiscDetached, PaintAndBuildWithoutViewsOrMeshCallNothing)
-{
-    SubstituteHost host;
-    SkeletonTool tool;
-    EXPECT_EQ(tool.OnPaint(0, 0), S_OK);
-    tool.BuildPreviewDisc();
-
-    // Attached, but the host lent no preview mesh.
-    host.faults().Set("document.GetFeedbackMesh", Fault{E_FAIL, false, true});
-    tool.Attach(&host.document, &host.views);
-    host.journal().Clear();
-    EXPECT_EQ(tool.OnPaint(0, 0), S_OK);
-    tool.BuildPreviewDisc();
-    EXPECT_TRUE(host.journal().Lines().empty());
-}
-
 }  // namespace

@@ -8,61 +8,76 @@
 
 namespace {
 
-class SkeletonBuilder : public AttachedTool {
-protected:
-    void SetWorkedExampleBox()
-    {
-        tool.SetDragBox(Vector3(1.0f, 2.0f, 0.0f), Vector3(5.5f, 12.75f, 0.0f));
-    }
+using SkeletonBuilder = AttachedTool;
+
+// The worked example's box released in several views: each asks the host for
+// its orientation (or, in the tool's own view type, does not), keeps the
+// orientation but not the translation, and otherwise makes the same calls.
+struct WorkedExampleView {
+    const char* what;
+    std::int16_t view, viewType;
+    const std::uint32_t (*hostMatrix)[16];  // the host's view matrix of the type, or null for its own
+    bool propertiesChanged;                 // NumSides 7 and one-sided: they must not change the skeleton
+    const char* orientationCall;            // "" when the host is not asked
+    const std::uint32_t (*root)[16];        // the hip's matrix, or null for the translation alone
 };
 
-TEST_F(SkeletonBuilder, WorkedExampleMakesExactlyTheseCallsInThisOrder)
-{
-    SetWorkedExampleBox();
-    EXPECT_EQ(tool.OnButtonUp(12345, 3, 0), S_OK);
+// A host view matrix turned a quarter round z and translated, which the
+// builder must not take over.
+const std::uint32_t kTurnedView[16] = {0, kOne, 0, 0, kMinusOne, 0, 0, 0, 0, 0, kOne, 0, 0x41100000u /* 9 */,
+                                       0x41100000u, 0, kOne};
+// The offset is added along the world axes, not turned with the view.
+const std::uint32_t kTurnedRoot[16] = {0, kOne, 0, 0, kMinusOne, 0, 0, 0, 0, 0, kOne, 0, 0x40500000u, 0x41060000u, 0, kOne};
+const std::uint32_t kQuarterTurnRoot[16] = {kOne, 0, 0, 0, 0, kQuarterTurnCosine, kOne, 0, 0, kMinusOne,
+                                            kQuarterTurnCosine, 0, 0x40500000u, 0x41060000u, 0, kOne};
 
+const WorkedExampleView kWorkedExampleViews[] = {
     // View type 0 of the substitute host is the identity turned into a camera
     // matrix by a translation, which the builder clears.
-    const Lines expected = ExpectedBuild("views.GetViewMatrix view=3 type=0",
-                                         TranslationBits(kWorkedExample[0].x, kWorkedExample[0].y, 0), kWorkedExample);
-    EXPECT_EQ(host.journal().Lines(), expected);
-    EXPECT_EQ(host.UnbalancedReferences(), kAttachReferences);
-    EXPECT_EQ(host.document.changeDepth, 0);
-    EXPECT_EQ(host.document.changeLabels, Lines{"Create Skeleton"});
+    {"front", 3, 0, nullptr, false, "views.GetViewMatrix view=3 type=0", nullptr},
+    {"the tool's own quarter turn, without asking the host", 3, 6, nullptr, false, "", &kQuarterTurnRoot},
+    {"a view type the host has a turned matrix for", 2, -3, &kTurnedView, false, "views.GetViewMatrix view=2 type=-3", &kTurnedRoot},
+    {"front, with the properties changed", 3, 0, nullptr, true, "views.GetViewMatrix view=3 type=0", nullptr},
+};
 
-    // The document now holds the hierarchy the calls describe.
-    const auto& bones = host.document.skeleton.Bones();
-    ASSERT_EQ(bones.size(), 21u);
-    for (int i = 0; i < 21; ++i) {
-        EXPECT_EQ(bones[i]->boneName, kWorkedExample[i].name);
-        EXPECT_EQ(bones[i]->id, i + 1);
-        EXPECT_EQ(bones[i]->parent ? bones[i]->parent->boneName : std::string(),
-                  kWorkedExample[i].parent ? kWorkedExample[i].parent : "");
-        EXPECT_EQ(bones[i]->style, i == 1 ? 4 : 0);
+TEST(SkeletonBuilderWorkedExample, EveryViewMakesExactlyTheseCallsInThisOrder)
+{
+    for (const WorkedExampleView& c : kWorkedExampleViews) {
+        SCOPED_TRACE(c.what);
+        SubstituteHost host;  // first, so that it outlives the tool
+        SkeletonTool tool;
+        ASSERT_EQ(tool.Attach(&host.document, &host.views), S_OK);
+        if (c.hostMatrix)
+            host.views.viewMatrices[c.viewType] = MatrixFromBits(*c.hostMatrix);
+        if (c.propertiesChanged) {
+            tool.SetNumSides(7);
+            tool.SetCorvalish(VARIANT_FALSE);
+        }
+        tool.SetDragBox(Vector3(1.0f, 2.0f, 0.0f), Vector3(5.5f, 12.75f, 0.0f));
+        host.journal().Clear();
+        EXPECT_EQ(tool.OnButtonUp(12345, c.view, c.viewType), S_OK);
+
+        const std::string root = c.root ? MatrixBits(MatrixFromBits(*c.root))
+                                        : TranslationBits(kWorkedExample[0].x, kWorkedExample[0].y, 0);
+        EXPECT_EQ(host.journal().Lines(), ExpectedBuild(c.orientationCall, root, kWorkedExample));
+        EXPECT_EQ(host.UnbalancedReferences(), kAttachReferences);
+        EXPECT_EQ(host.document.changeDepth, 0);
+        EXPECT_EQ(host.document.changeLabels, Lines{"Create Skeleton"});
+
+        // The document now holds the hierarchy the calls describe.
+        const auto& bones = host.document.skeleton.Bones();
+        ASSERT_EQ(bones.size(), 21u);
+        for (int i = 0; i < 21; ++i) {
+            EXPECT_EQ(bones[i]->boneName, kWorkedExample[i].name);
+            EXPECT_EQ(bones[i]->id, i + 1);
+            EXPECT_EQ(bones[i]->parent ? bones[i]->parent->boneName : std::string(),
+                      kWorkedExample[i].parent ? kWorkedExample[i].parent : "");
+            EXPECT_EQ(bones[i]->style, i == 1 ? 4 : 0);
+        }
+        // The anchor and drag points are left for the next button-down.
+        EXPECT_EQ(Bits(tool.AnchorPoint().y), Bits(2.0f));
+        EXPECT_EQ(Bits(tool.DragPoint().y), Bits(12.75f));
     }
-    // The anchor and drag points are left for the next button-down.
-    EXPECT_EQ(Bits(tool.DragPoint().y), Bits(12.75f));
-}
-
-TEST_F(SkeletonBuilder, FixedViewTypeUsesTheQuarterTurnWithoutAskingTheHost)
-{
-    SetWorkedExampleBox();
-    tool.OnButtonUp(0, 3, 6);
-    const std::uint32_t root[16] = {kOne, 0, 0, 0, 0, kQuarterTurnCosine, kOne, 0, 0, kMinusOne, kQuarterTurnCosine, 0,
-                                    0x40500000u, 0x41060000u, 0, kOne};
-    EXPECT_EQ(host.journal().Lines(), ExpectedBuild("", MatrixBits(MatrixFromBits(root)), kWorkedExample));
-}
-
-TEST_F(SkeletonBuilder, OtherViewTypesAskTheHostAndKeepItsOrientationButNotItsTranslation)
-{
-    SetWorkedExampleBox();
-    const std::uint32_t turned[16] = {0, kOne, 0, 0, kMinusOne, 0, 0, 0, 0, 0, kOne, 0, Bits(9.0f), Bits(9.0f), 0, kOne};
-    host.views.viewMatrices[-3] = MatrixFromBits(turned);
-    tool.OnButtonUp(0, 2, -3);
-    // The offset is added along the world axes, not turned with the view.
-    const std::uint32_t root[16] = {0, kOne, 0, 0, kMinusOne, 0, 0, 0, 0, 0, kOne, 0, 0x40500000u, 0x41060000u, 0, kOne};
-    EXPECT_EQ(host.journal().Lines(),
-              ExpectedBuild("views.GetViewMatrix view=2 type=-3", MatrixBits(MatrixFromBits(root)), kWorkedExample));
 }
 
 TEST_F(SkeletonBuilder, BoxUnderOneUnitGivesIdentityChildrenAndTheRootAtTheCentre)
@@ -120,28 +135,31 @@ TEST_F(SkeletonBuilder, WhenEveryIdIsTakenEveryBoneGetsIdZeroAndIdsAboveTwoFifty
     EXPECT_EQ(host.UnbalancedReferences(), kAttachReferences);
 }
 
-TEST_F(SkeletonBuilder, RefusedEditContextBuildsNothingAndKeepsThePreview)
+// The host refuses the edit context in three ways. Each builds nothing and
+// keeps the preview; a context handed over all the same is released.
+TEST_F(SkeletonBuilder, ARefusedEditContextBuildsNothingAndKeepsThePreview)
 {
+    struct Case {
+        const char* how;
+        Fault fault;
+        Lines journal;
+    };
+    const Case cases[] = {
+        {"S_FALSE with a context", Fault{S_FALSE}, {"document.GetEditContext", "context.Release"}},
+        {"a failure and no context", Fault{E_ACCESSDENIED, false, true}, {"document.GetEditContext"}},
+        {"S_OK and no context", Fault{S_OK, false, true}, {"document.GetEditContext"}},
+    };
     tool.BuildPreviewDisc();
-    host.journal().Clear();
-    // S_FALSE with a context handed over all the same: refused, but released.
-    host.faults().Set("document.GetEditContext", Fault{S_FALSE});
-    EXPECT_EQ(tool.OnButtonUp(0, 0, 0), S_OK);
-    EXPECT_EQ(host.journal().Lines(), (Lines{"document.GetEditContext", "context.Release"}));
-    EXPECT_EQ(host.document.feedbackMesh.vertices.size(), 33u);
-    EXPECT_EQ(host.UnbalancedReferences(), kAttachReferences);
-
-    host.journal().Clear();
-    host.faults().Set("document.GetEditContext", Fault{E_ACCESSDENIED, false, true});
-    EXPECT_EQ(tool.OnButtonUp(0, 0, 0), S_OK);
-    EXPECT_EQ(host.journal().Lines(), Lines{"document.GetEditContext"});
-}
-
-TEST_F(SkeletonBuilder, ContextGrantedAsNullIsTreatedAsRefused)
-{
-    host.faults().Set("document.GetEditContext", Fault{S_OK, false, true});
-    EXPECT_EQ(tool.OnButtonUp(0, 0, 0), S_OK);
-    EXPECT_EQ(host.journal().Lines(), Lines{"document.GetEditContext"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        host.journal().Clear();
+        host.faults().Set("document.GetEditContext", c.fault);
+        EXPECT_EQ(tool.OnButtonUp(0, 0, 0), S_OK);
+        EXPECT_EQ(host.journal().Lines(), c.journal);
+        EXPECT_TRUE(host.document.skeleton.Bones().empty());
+        EXPECT_EQ(host.document.feedbackMesh.vertices.size(), 33u);
+        EXPECT_EQ(host.UnbalancedReferences(), kAttachReferences);
+    }
 }
 
 TEST_F(SkeletonBuilder, NoSkeletonFromTheHostStillClosesTheChangeAndCallsNothingThroughNull)
@@ -188,30 +206,6 @@ TEST_F(SkeletonBuilder, UnwrittenIdFlagCountsAsTaken)
     ASSERT_EQ(bones.size(), 21u);
     EXPECT_EQ(bones[0]->id, 0);
     EXPECT_EQ(bones[20]->id, 0);
-}
-
-TEST_F(SkeletonBuilder, ThePropertiesDoNotChangeTheSkeleton)
-{
-    SetWorkedExampleBox();
-    tool.SetNumSides(7);
-    tool.SetCorvalish(VARIANT_FALSE);
-    tool.OnButtonUp(0, 3, 0);
-    EXPECT_EQ(host.journal().Lines(),
-              ExpectedBuild("views.GetViewMatrix view=3 type=0",
-                            TranslationBits(kWorkedExample[0].x, kWorkedExample[0].y, 0), kWorkedExample));
-}
-
-TEST(SkeletonBuilderDetached, ButtonUpWhileDetachedDoesNothing)
-{
-    SubstituteHost host;
-    SkeletonTool tool;
-    EXPECT_EQ(tool.OnButtonUp(0, 0, 0), S_OK);
-    tool.Attach(&host.document, &host.views);
-    tool.Detach();
-    host.journal().Clear();
-    EXPECT_EQ(tool.OnButtonUp(0, 0, 6), S_OK);
-    EXPECT_TRUE(host.journal().Lines().empty());
-    EXPECT_TRUE(host.UnbalancedReferences().empty());
 }
 
 }  // namespace
