@@ -95,6 +95,12 @@ void Need(bool condition, const std::string& what)
 }
 
 std::array<double, 3> PositionOf(const Matrix& m) { return {m[0][3], m[1][3], m[2][3]}; }
+
+Matrix TranslationOf(const std::array<std::string, 3>& words)
+{
+    return Translation(std::strtod(words[0].c_str(), nullptr), std::strtod(words[1].c_str(), nullptr),
+                       std::strtod(words[2].c_str(), nullptr));
+}
 }  // namespace
 
 const ReadJoint* ReadGltf::Node(const std::string& name) const
@@ -289,10 +295,17 @@ ReadBvh ReadBvhText(const std::string& text)
         return w;
     };
 
+    // "OFFSET x y z": the three numbers as written.
+    auto offsetWords = [&] {
+        expect("OFFSET");
+        return std::array<std::string, 3>{number(), number(), number()};
+    };
+
     ReadBvh bvh;
     std::vector<std::vector<std::string>> channels;
     std::vector<int> parents;
     std::vector<Matrix> offsets;
+    std::vector<std::pair<int, Matrix>> endSiteOffsets;  // the joint it ends, its OFFSET
     expect("HIERARCHY");
     std::vector<int> open;  // joints whose braces are open
     std::string w = word();
@@ -304,12 +317,10 @@ ReadBvh ReadBvhText(const std::string& text)
             joint.parent = open.empty() ? "" : bvh.joints[open.back()].name;
             parents.push_back(open.empty() ? -1 : open.back());
             expect("{");
-            expect("OFFSET");
-            std::string x = number(), y = number(), z = number();
-            joint.offset = {std::strtof(x.c_str(), nullptr), std::strtof(y.c_str(), nullptr),
-                            std::strtof(z.c_str(), nullptr)};
-            offsets.push_back(Translation(std::strtod(x.c_str(), nullptr), std::strtod(y.c_str(), nullptr),
-                                          std::strtod(z.c_str(), nullptr)));
+            const std::array<std::string, 3> offset = offsetWords();
+            joint.offset = {std::strtof(offset[0].c_str(), nullptr), std::strtof(offset[1].c_str(), nullptr),
+                            std::strtof(offset[2].c_str(), nullptr)};
+            offsets.push_back(TranslationOf(offset));
             expect("CHANNELS");
             int n = std::atoi(number().c_str());
             std::vector<std::string> names;
@@ -322,10 +333,8 @@ ReadBvh ReadBvhText(const std::string& text)
         } else if (w == "End") {
             expect("Site");
             expect("{");
-            expect("OFFSET");
-            number(), number(), number();
+            endSiteOffsets.emplace_back(open.back(), TranslationOf(offsetWords()));
             expect("}");
-            bvh.endSites.push_back(bvh.joints[open.back()].name);
         } else if (w == "}") {
             Need(!open.empty(), "BVH: unbalanced braces");
             open.pop_back();
@@ -366,6 +375,9 @@ ReadBvh ReadBvhText(const std::string& text)
         bvh.joints[j].global = global;
         bvh.joints[j].world = PositionOf(global);
     }
+    // An End Site is a point in its joint's frame, turned with it.
+    for (const auto& [joint, offset] : endSiteOffsets)
+        bvh.endSites.push_back({bvh.joints[joint].name, PositionOf(Times(globals[joint], offset))});
     return bvh;
 }
 

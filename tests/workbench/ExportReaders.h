@@ -53,10 +53,15 @@ struct GlbLayout {
 };
 ReadGltf ReadGlbBytes(const std::string& bytes, GlbLayout* layout);
 
+struct ReadEndSite {
+    std::string joint;             // the joint that ends in it
+    std::array<double, 3> world;   // its position in the file's world, in the first frame
+};
+
 struct ReadBvh {
     std::vector<ReadJoint> joints;  // in the hierarchy's order
     std::vector<int> channelCounts;
-    std::vector<std::string> endSites;  // joints that end in an End Site
+    std::vector<ReadEndSite> endSites;  // in the hierarchy's order
     std::array<float, 3> rootPosition;  // the frame's position channels
     int frames = 0;
     const ReadJoint* Joint(const std::string& name) const;

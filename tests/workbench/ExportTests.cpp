@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "Bits.h"
 #include "BvhWriter.h"
@@ -42,6 +45,20 @@ const Case kCases[] = {
     {"top", 1, {432, 368}, {496, 240}, false, "the first skeleton has no height"},
     {"tool's own turn", 6, {300, 500}, {520, 120}, false, "the first skeleton has no height"},
     {"farthest", 0, {2147483647, 2147483647}, {-2147483647 - 1, -2147483647 - 1}, true, ""},
+};
+
+// The End Sites of figureHair, lHand, rHand, lFoot and rFoot, worked out by
+// hand: each leaf's world position plus its segment again. The front view's
+// bones stand where the README's tree puts them (lForearm (5.5, 7.6, 0) to
+// lHand (8, 7.6, 0): the End Site at (10.5, 7.6, 0)); the back view's hip
+// stands at (-1, 3, 0) turned half round, so every x is the front's negated.
+struct EndSitesByHand {
+    const char* caseName;
+    double world[5][3];
+};
+const EndSitesByHand kEndSitesByHand[] = {
+    {"front", {{1, 11.2, 0}, {10.5, 7.6, 0}, {-8.5, 7.6, 0}, {2.5, -13.6, 0}, {-0.5, -13.6, 0}}},
+    {"back", {{-1, 11.2, 0}, {-10.5, 7.6, 0}, {8.5, 7.6, 0}, {-2.5, -13.6, 0}, {0.5, -13.6, 0}}},
 };
 
 // Positions compose by different routes in the host (single precision) and
@@ -207,10 +224,31 @@ TEST(Export, BvhReadsBackAsTheHostsSkeletonInItsRestPose)
         EXPECT_EQ(bvh.channelCounts[0], 6);
         for (size_t j = 1; j < bvh.channelCounts.size(); ++j)
             EXPECT_EQ(bvh.channelCounts[j], 3) << bvh.joints[j].name;
-        EXPECT_EQ(std::set<std::string>(bvh.endSites.begin(), bvh.endSites.end()),
-                  (std::set<std::string>{"figureHair", "lHand", "rHand", "lFoot", "rFoot"}));
+        std::vector<std::string> leaves;
+        for (const ReadEndSite& end : bvh.endSites)
+            leaves.push_back(end.joint);
+        EXPECT_EQ(leaves, (std::vector<std::string>{"figureHair", "lHand", "rHand", "lFoot", "rFoot"}));
 
+        // Each End Site continues its leaf's segment: it lies as far past the
+        // leaf's joint as that joint lies past its parent's, in the host's world.
         const double tolerance = Tolerance(skeleton);
+        for (const ReadEndSite& end : bvh.endSites) {
+            const HostBone& leaf = *skeleton.Find(end.joint);
+            const Matrix4 leafWorld = leaf.World(), parentWorld = leaf.parent->World();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(end.world[i], 2.0 * leafWorld.m[12 + i] - parentWorld.m[12 + i], 2 * tolerance)
+                    << end.joint << " End Site coordinate " << i;
+        }
+        for (const EndSitesByHand& byHand : kEndSitesByHand) {
+            if (std::strcmp(byHand.caseName, c.name) != 0)
+                continue;
+            ASSERT_EQ(bvh.endSites.size(), 5u);
+            for (size_t e = 0; e < 5; ++e)
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(bvh.endSites[e].world[i], byHand.world[e][i], tolerance)
+                        << bvh.endSites[e].joint << " End Site coordinate " << i;
+        }
+
         for (const auto& bone : skeleton.Bones()) {
             const ReadJoint* joint = bvh.Joint(bone->boneName);
             ASSERT_NE(joint, nullptr) << bone->boneName;
@@ -319,4 +357,85 @@ TEST(Export, GlbHoldsTheSameGltfInAJsonAndABinaryChunk)
         EXPECT_EQ(glb.skins[0].inverseBindMatrices, gltf.skins[0].inverseBindMatrices);
         EXPECT_EQ(glb.humanBones, gltf.humanBones);
     }
+}
+
+namespace {
+Matrix4 At(float x, float y, float z) { return Matrix4::Translation(Vector3(x, y, z)); }
+
+// A quarter turn about z (+x turns towards +y), at a point.
+Matrix4 QuarterTurnAt(float x, float y, float z)
+{
+    Matrix4 m = At(x, y, z);
+    m.m[0] = 0, m.m[1] = 1, m.m[4] = -1, m.m[5] = 0;
+    return m;
+}
+
+struct ExpectedBvhJoint {
+    const char* name;
+    const char* parent;
+    std::array<double, 3> world;
+};
+}  // namespace
+
+// Bones of a document can share names, as an opened file's may: BVH joint
+// names stay unique within each file by the glTF writer's rule, each formed
+// into one word (a space becomes "_") before it is compared, and each End
+// Site continues its leaf's segment.
+TEST(Export, BvhJointNamesAreUniqueWithinEachFileWhenBonesShareNames)
+{
+    SubstituteHost host;
+    HostSkeleton& document = host.document.skeleton;
+    HostBone* hip = document.AddBone("hip", 1, At(1, 2, 3), nullptr);
+    HostBone* secondHip = document.AddBone("hip", 2, At(0, 2, 0), hip);
+    document.AddBone("a b", 3, At(0, 0, 1.5f), secondHip);
+    document.AddBone("a_b", 4, QuarterTurnAt(2, 0, 0), hip);
+    document.AddBone("a b", 5, At(-1, 0, 0), hip);
+    document.AddBone("", 6, At(0, -3, 0), hip);
+    document.AddBone("hip", 7, QuarterTurnAt(5, 0, 0), nullptr);  // a skeleton of one bone
+    const std::vector<ExportedSkeleton> exported = ExportedSkeletons(document);
+    ASSERT_EQ(exported.size(), 2u);
+
+    // "hip" is taken, so the second is "hip (2)" formed: "hip_(2)". "a b"
+    // and "a b (2)" form into the taken "a_b" and "a_b_(2)", so the second
+    // "a b" is "a_b_(3)". An empty name is "bone".
+    const ExpectedBvhJoint kJoints[] = {
+        {"hip", "", {1, 2, 3}},           {"hip_(2)", "hip", {1, 4, 3}}, {"a_b", "hip_(2)", {1, 4, 4.5}},
+        {"a_b_(2)", "hip", {3, 2, 3}},    {"a_b_(3)", "hip", {0, 2, 3}}, {"bone", "hip", {1, -1, 3}},
+    };
+    // Each leaf's segment again past its joint; a_b_(2)'s frame is turned a
+    // quarter, its End Site all the same along the segment (2, 0, 0) in world.
+    const std::pair<const char*, std::array<double, 3>> kEndSites[] = {
+        {"a_b", {1, 4, 6}}, {"a_b_(2)", {5, 2, 3}}, {"a_b_(3)", {-1, 2, 3}}, {"bone", {1, -4, 3}}};
+    const double kTolerance = 1e-6;
+
+    ReadBvh first;
+    ASSERT_NO_THROW(first = ReadBvhText(BvhDocument(exported[0])));
+    ASSERT_EQ(first.joints.size(), std::size(kJoints));
+    for (size_t j = 0; j < std::size(kJoints); ++j) {
+        SCOPED_TRACE(kJoints[j].name);
+        EXPECT_EQ(first.joints[j].name, kJoints[j].name);
+        EXPECT_EQ(first.joints[j].parent, kJoints[j].parent);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(first.joints[j].world[i], kJoints[j].world[i], kTolerance) << "coordinate " << i;
+    }
+    ASSERT_EQ(first.endSites.size(), std::size(kEndSites));
+    for (size_t e = 0; e < std::size(kEndSites); ++e) {
+        SCOPED_TRACE(kEndSites[e].first);
+        EXPECT_EQ(first.endSites[e].joint, kEndSites[e].first);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(first.endSites[e].world[i], kEndSites[e].second[i], kTolerance) << "coordinate " << i;
+    }
+
+    // The second file's names are its own: its one bone keeps "hip". With no
+    // segment, its End Site lies one unit along the bone's own +y, which the
+    // quarter turn points along world -x.
+    ReadBvh second;
+    ASSERT_NO_THROW(second = ReadBvhText(BvhDocument(exported[1])));
+    ASSERT_EQ(second.joints.size(), 1u);
+    EXPECT_EQ(second.joints[0].name, "hip");
+    ASSERT_EQ(second.endSites.size(), 1u);
+    EXPECT_EQ(second.endSites[0].joint, "hip");
+    const std::array<double, 3> loneEndSite = {4, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(second.endSites[0].world[i], loneEndSite[i], kTolerance) << "coordinate " << i;
 }
