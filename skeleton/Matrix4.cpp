@@ -1,9 +1,9 @@
 #include "Matrix4.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Degrees.h"
+#include "SineAndCosine.h"
 
 void Matrix4::SetIdentity()
 {
@@ -59,8 +59,11 @@ Matrix4 Matrix4::RotationX(float degrees)
     // The angle is rounded to single precision before the cosine and sine are
     // taken, so a quarter turn keeps a tiny cosine (-4.3711388e-8), not 0.
     const float radians = static_cast<float>(DegreesToRadians(degrees));
-    const float c = static_cast<float>(std::cos(static_cast<double>(radians)));
-    const float s = static_cast<float>(std::sin(static_cast<double>(radians)));
+    double sine;
+    double cosine;
+    SineAndCosine(static_cast<double>(radians), &sine, &cosine);
+    const float c = static_cast<float>(cosine);
+    const float s = static_cast<float>(sine);
     Matrix4 r;
     r.m[5] = c;
     r.m[6] = s;

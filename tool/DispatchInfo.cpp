@@ -1,11 +1,15 @@
 #include "DispatchInfo.h"
 
+#include <type_traits>
+
 #include "OwnedTypeRecord.h"
 #include "OwningRef.h"
 #include "PluginModule.h"
 #include "SampleTool.h"
 
-DispatchInfo g_dispatchInfo;
+// Freed by the module's exit callback (Cleanup), never by a destructor.
+static_assert(std::is_trivially_destructible<DispatchInfo>::value, "the module's statics are never destroyed");
+__constinit DispatchInfo g_dispatchInfo;
 
 HRESULT DispatchInfo::EnsureLoaded(PluginModule& module)
 {

@@ -8,6 +8,7 @@
 #include "Bits.h"
 #include "DragBox.h"
 #include "Matrix4.h"
+#include "SineAndCosine.h"
 #include "Vector3.h"
 
 namespace {
@@ -147,6 +148,32 @@ TEST(Matrix4, MultiplyByRoundsTheRunningSumAfterEveryTerm)
     d.m[4] = FromBits(0x3F800001u);
     c.MultiplyBy(d);
     EXPECT_EQ(Bits(c.m[0]), 0x40800001u);
+}
+
+TEST(SineAndCosine, ZeroGivesSignedZeroAndOne)
+{
+    for (double zero : {0.0, -0.0}) {
+        double sine = 7.0;
+        double cosine = 7.0;
+        SineAndCosine(zero, &sine, &cosine);
+        EXPECT_EQ(std::signbit(sine), std::signbit(zero));
+        EXPECT_EQ(sine, 0.0);
+        EXPECT_EQ(cosine, 1.0);
+    }
+}
+
+TEST(SineAndCosine, ArgumentsBeyondTheProcessorsRangeAreReducedFirst)
+{
+    // FSINCOS takes |x| < 2^63 only; 2^70 and -2^64 need the reduction. An
+    // unreduced argument would come back as the sine itself.
+    for (double x : {1180591620717411303424.0, -18446744073709551616.0}) {
+        double sine = 7.0;
+        double cosine = 7.0;
+        SineAndCosine(x, &sine, &cosine);
+        EXPECT_LE(std::fabs(sine), 1.0) << x;
+        EXPECT_LE(std::fabs(cosine), 1.0) << x;
+        EXPECT_NEAR(sine * sine + cosine * cosine, 1.0, 1e-12) << x;
+    }
 }
 
 struct ExtentCase {
