@@ -32,6 +32,12 @@ done
 
 bash build-support/install-packages.sh || exit 1
 
+# The glTF validator, once per checkout, before any test runs; a run with
+# --filter leaves out the test that uses it.
+if [ -z "$filter" ]; then
+  bash tests/tools/install-gltf-validator.sh build/node-tools || exit 1
+fi
+
 for arch in "${archs[@]}"; do
   echo "== building $arch"
   cmake --preset "$arch" >/dev/null || exit 1
@@ -51,45 +57,63 @@ failed=0
 status=0
 summary=()
 
-# Counts the test cases of the XML reports in a folder: "<passed> <failed>"
-# (a skipped case is neither).
+# Counts the test cases of the reports in a folder: "<passed> <failed>". The
+# GoogleTest programs each write an XML report of their cases; ctest's JUnit
+# report (ctest.xml) gives the result of every ctest test, and a test without
+# a report of its own (a script such as the glTF validation, or a program that
+# crashed or never ran) is one case. A skipped case is neither.
 count_cases() {
-  cat "$1"/*.xml 2>/dev/null | awk '
+  local results=$1 reports=("$1"/*.xml)
+  [ -e "${reports[0]}" ] || { echo "0 0"; return; }
+  awk -v results="$results" '
+    function attribute(line, name,    m) {
+      return match(line, name "=\"[^\"]*\"") ? substr(line, RSTART + length(name) + 2, RLENGTH - length(name) - 3) : ""
+    }
+    FILENAME ~ /\/ctest\.xml$/ {
+      if ($0 ~ /<testcase /) { name = attribute($0, "name"); ctest[name] = attribute($0, "status") }
+      if ($0 ~ /<failure/) ctest[name] = "fail"
+      next
+    }
     /<testcase / { cases++; failedNow = 0; if ($0 ~ /result="skipped"/) skipped++ }
     /<failure/ && !failedNow { failures++; failedNow = 1 }
-    END { print cases - failures - skipped, failures + 0 }'
+    END {
+      for (name in ctest) {
+        if ((getline line < (results "/" name ".xml")) > 0) { close(results "/" name ".xml"); continue }
+        if (ctest[name] == "run") cases++
+        else if (ctest[name] == "fail") { cases++; failures++ }
+      }
+      print cases - failures - skipped, failures + 0
+    }' "${reports[@]}"
 }
 
 run_suite() {
-  local arch=$1 prefix="build/$1/wine-prefix" results="$PWD/build/$1/test-results" log
-  log=$(mktemp)
+  local arch=$1 prefix="build/$1/wine-prefix" results="$PWD/build/$1/test-results"
   echo "== testing $arch${filter:+ (test cases matching $filter)}"
   rm -rf "$results" && mkdir -p "$results"
   # One Wine session for the whole suite: every test program joins it.
-  build-support/wine-run --arch "$arch" --start-server "$prefix" || { status=1; failed=$((failed + 1)); return; }
-  GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 "${ctestOptions[@]}" 2>&1 | tee "$log"
-  local rc=${PIPESTATUS[0]}
+  if ! build-support/wine-run --arch "$arch" --start-server "$prefix"; then
+    status=1
+    failed=$((failed + 1))
+    summary+=("$arch: no test ran: the Wine session did not start")
+    return
+  fi
+  GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 "${ctestOptions[@]}" --output-junit "$results/ctest.xml"
+  local rc=$?
   build-support/wine-run --arch "$arch" --stop-server "$prefix"
+  # A skipped test says why; ctest keeps that in its log.
+  grep -h '^SKIPPED: ' "build/$arch/Testing/Temporary/LastTest.log" 2>/dev/null | sed "s/^/$arch: /"
 
-  local counts casesPassed casesFailed program
+  local counts casesPassed casesFailed
   counts=$(count_cases "$results")
   casesPassed=${counts% *}
   casesFailed=${counts#* }
-  # A ctest test without a GoogleTest report is one test case: a script
-  # (such as the glTF validation), or a program that crashed or never ran.
-  local program result
-  while read -r program result; do
-    [ -e "$results/$program.xml" ] && continue
-    if [ "$result" = Passed ]; then casesPassed=$((casesPassed + 1)); else casesFailed=$((casesFailed + 1)); fi
-  done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) [ .]*(\**)([A-Za-z]+).*/\1 \3/p' "$log")
+  if [ ! -f "$results/ctest.xml" ]; then
+    casesFailed=$((casesFailed + 1))   # ctest itself failed
+  fi
   [ "$rc" -eq 0 ] && [ "$casesFailed" -eq 0 ] || status=1
-
-  local ctestLine
-  ctestLine=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1)
-  summary+=("$arch: $((casesPassed + casesFailed)) test cases, $casesPassed passed, $casesFailed failed (ctest: ${ctestLine:-no summary})")
+  summary+=("$arch: $((casesPassed + casesFailed)) test cases, $casesPassed passed, $casesFailed failed")
   passed=$((passed + casesPassed))
   failed=$((failed + casesFailed))
-  rm -f "$log"
 }
 
 for arch in "${archs[@]}"; do

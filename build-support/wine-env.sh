@@ -4,10 +4,11 @@
 #
 # Before sourcing, set:  arch=i686|x86_64   prefix=<prefix dir>   me=<script name>
 #
-# Wine 8 from Debian. x86_64 runs native 64-bit Wine (/usr/lib/wine/wine64;
-# /usr/bin/wine would start the 32-bit loader). i686 runs 32-bit Wine through
-# qemu user-mode emulation, because these machines' kernels run no 32-bit
-# code: see prepare-wine-prefix for the private loader that makes this work.
+# Wine's files are looked up (wine-files.sh). x86_64 runs native 64-bit Wine
+# (Debian's /usr/lib/wine/wine64; /usr/bin/wine would start the 32-bit
+# loader). i686 runs 32-bit Wine through qemu user-mode emulation, because
+# these machines' kernels run no 32-bit code: see prepare-wine-prefix for the
+# private loader that makes this work.
 #
 # Environment (all optional):
 #   WINEDEBUG               default -all
@@ -20,7 +21,8 @@
 #   WINE_RUN_VERBOSE=1      say on stderr what is being prepared
 
 # The named time limits, shared with wine-window-run.
-. "$(dirname "$(realpath -- "${BASH_SOURCE[0]}")")/wine-limits.sh"
+here=$(dirname "$(realpath -- "${BASH_SOURCE[0]}")")
+. "$here/wine-limits.sh"
 SESSION_IDLE_SECONDS=${WINE_RUN_IDLE_SECONDS:-60}  # a plain run's session after its last program
 
 die() { echo "$me: $*" >&2; exit 125; }
@@ -38,28 +40,28 @@ esac
 state="$prefix/.wine-run"
 log="$state/session.log"
 server_pid_file="$state/server.pid"
-here=$(dirname "$(realpath -- "${BASH_SOURCE[0]}")")
 registry_settings="$here/wine-prefix.reg"
 
-WINESERVER_BIN=/usr/lib/wine/wineserver64
-[ -x "$WINESERVER_BIN" ] || die "$WINESERVER_BIN missing (install package wine64)"
-[ -r /usr/share/wine/wine.inf ] || die "/usr/share/wine/wine.inf missing (install package wine)"
+. "$here/wine-files.sh"
 
 if [ "$arch" = i686 ]; then
-    [ -x /usr/lib/wine/wine ] || die "/usr/lib/wine/wine missing (install package wine32:i386)"
-    [ -e /usr/lib/i386-linux-gnu/wine/i386-unix/ntdll.so ] || die "32-bit ntdll.so missing (install package wine32:i386)"
+    [ -n "$WINE32_LOADER" ] || die "no 32-bit Wine loader found (looked for wine in /usr/lib/wine, /opt/wine-*/bin and PATH; Debian package wine32:i386)"
+    [ -n "$WINE32_DLLDIR" ] || die "32-bit ntdll.so not found (looked in /usr/lib/i386-linux-gnu/wine/i386-unix and /opt/wine-*/lib/wine/i386-unix; Debian package wine32:i386)"
     qemu=${WINE_RUN_QEMU:-$(command -v qemu-i386-static || true)}
     [ -n "$qemu" ] && [ -x "$qemu" ] || die "qemu-i386-static missing (install package qemu-user-static)"
     qemu_reserve=${WINE_RUN_QEMU_RESERVE:-0x81000000}
     loaderdir="$state/loader"
-    loader="$loaderdir/lib/wine/wine-qemu"
-    loader_stamp="loader 1.1 $qemu $qemu_reserve $(stat -c %s:%Y /usr/lib/wine/wine)"
+    # The private loader mirrors Wine's layout below the folder that holds
+    # the 32-bit loader, its DLLs and its data (see prepare-wine-prefix).
+    loader_root=$(common_folder "${WINE32_LOADER%/*}" "$WINE32_DLLDIR" "$WINE_DATADIR")
+    loader_relative=${WINE32_LOADER#"$loader_root"/}
+    loader="$loaderdir/${loader_relative%/*}/wine-qemu"
+    loader_stamp="loader 1.2 $qemu $qemu_reserve $WINE32_LOADER $(stat -c %s:%Y "$WINE32_LOADER")"
 else
-    [ -x /usr/lib/wine/wine64 ] || die "/usr/lib/wine/wine64 missing (install package wine64)"
-    loader=/usr/lib/wine/wine64
+    loader=$WINE64_LOADER
     loader_stamp=
 fi
-prefix_stamp="prefix 2 $winearch $(stat -c %s:%Y /usr/share/wine/wine.inf) $(md5sum < "$registry_settings" | cut -c1-32)"
+prefix_stamp="prefix 2 $winearch $(stat -c %s:%Y "$WINE_DATADIR/wine.inf") $(md5sum < "$registry_settings" | cut -c1-32)"
 
 # --- environment of every Wine process started from here ---------------------
 # Wine's background programs that crash or restart under emulation are off.

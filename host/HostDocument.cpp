@@ -24,9 +24,26 @@ HRESULT HostEditContext::BeginEdit(std::int32_t kind, const wchar_t* label)
     const Fault* fault = FaultFor("BeginEdit");
     if (WritesOutputs(fault)) {
         edits.push_back(std::to_string(kind) + " " + Narrow(label));
-        m_undo.Open(Narrow(label));
+        m_document.undo.Open(Narrow(label));
     }
     return ResultOf(fault);
+}
+
+ULONG HostEditContext::Release()
+{
+    const ULONG count = HostObject::Release();
+    if (ForeignReferences() == 0)
+        m_document.EndEdit();
+    return count;
+}
+
+void HostDocument::EndEdit()
+{
+    if (changeDepth > 0) {
+        ++unclosedChanges;
+        changeDepth = 0;
+    }
+    undo.Close();
 }
 
 HostDocument::HostDocument(HostContext& context)
@@ -84,6 +101,6 @@ HRESULT HostDocument::GetEditContext(IHostEditContext** out)
         *out = nullptr;
     if (HandsBackNull(fault) || !WritesOutputs(fault))
         return ResultOf(fault);
-    editContexts.push_back(std::make_unique<HostEditContext>(Context(), "context", undo));
+    editContexts.push_back(std::make_unique<HostEditContext>(Context(), "context", *this));
     return HandOut(fault, *editContexts.back(), out);
 }

@@ -24,7 +24,8 @@ HRESULT HostMesh::Clear()
 
 HRESULT HostMesh::AddVertex(const FeedbackVertex* vertex, std::int32_t* index)
 {
-    Record("AddVertex", vertex ? VectorBits(vertex->position) : "(null)");
+    JournalCall call = Call("AddVertex").Text(" ");
+    Record(vertex ? call.Vector(vertex->position) : call.Text("(null)"));
     const Fault* fault = FaultFor("AddVertex");
     if (!vertex || !WritesOutputs(fault))
         return vertex ? ResultOf(fault) : E_POINTER;

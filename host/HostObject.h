@@ -69,8 +69,11 @@ public:
 protected:
     void Record(const std::string& method, const std::string& arguments = std::string())
     {
-        m_context.journal.Record(m_name + "." + method + (arguments.empty() ? "" : " " + arguments));
+        m_context.journal.Record(Call(method).Text(arguments.empty() ? "" : " " + arguments));
     }
+    void Record(const JournalCall& call) { m_context.journal.Record(call); }
+    // The start of a journaled call of this object: "<name>.<method>".
+    JournalCall Call(const std::string& method) const { return JournalCall(m_name + "." + method); }
     // The fault planned for this call, if any, noted in the journal beside
     // the call's line (recorded just before).
     const Fault* FaultFor(const std::string& method)

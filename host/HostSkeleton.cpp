@@ -2,6 +2,14 @@
 
 #include <iterator>
 
+namespace {
+// A bone's matrix argument: its floats, or "(null)".
+JournalCall& WithMatrix(JournalCall& call, const Matrix4* matrix)
+{
+    return matrix ? call.Matrix(*matrix) : call.Text("(null)");
+}
+}  // namespace
+
 HostBone::HostBone(HostContext& context, HostSkeleton& skeleton, std::string name, std::int32_t id_,
                    const Matrix4& local_, HostBone* parent_)
     : HostObject(context, "bone:" + name), boneName(name), id(id_), local(local_), parent(parent_), m_skeleton(skeleton)
@@ -19,7 +27,7 @@ HRESULT HostBone::SetBoneStyle(std::int32_t newStyle)
 
 HRESULT HostBone::AddChildBone(const wchar_t* name, std::int32_t newId, const Matrix4* matrix, IHostBone** bone)
 {
-    Record("AddChildBone", Quoted(name) + " " + std::to_string(newId) + " " + (matrix ? MatrixBits(*matrix) : "(null)"));
+    Record(WithMatrix(Call("AddChildBone").Text(" " + Quoted(name) + " " + std::to_string(newId) + " "), matrix));
     return m_skeleton.HandOutNewBone(FaultFor("AddChildBone"), name, newId, matrix, this, bone);
 }
 
@@ -29,6 +37,12 @@ Matrix4 HostBone::World() const
     if (parent)
         world.MultiplyBy(parent->World());
     return world;
+}
+
+Vector3 HostBone::Joint() const
+{
+    const Matrix4 world = World();
+    return Vector3(world.m[12], world.m[13], world.m[14]);
 }
 
 HRESULT HostSkeleton::IsBoneIdUsed(std::uint8_t id, std::int32_t* used)
@@ -48,7 +62,7 @@ HRESULT HostSkeleton::IsBoneIdUsed(std::uint8_t id, std::int32_t* used)
 
 HRESULT HostSkeleton::CreateRootBone(const wchar_t* name, std::int32_t id, const Matrix4* matrix, IHostBone** bone)
 {
-    Record("CreateRootBone", Quoted(name) + " " + std::to_string(id) + " " + (matrix ? MatrixBits(*matrix) : "(null)"));
+    Record(WithMatrix(Call("CreateRootBone").Text(" " + Quoted(name) + " " + std::to_string(id) + " "), matrix));
     return HandOutNewBone(FaultFor("CreateRootBone"), name, id, matrix, nullptr, bone);
 }
 

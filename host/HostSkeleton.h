@@ -29,6 +29,8 @@ public:
     // The bone's transform in world space: its local matrix, then its
     // parent's world transform (row-vector convention).
     Matrix4 World() const;
+    // The bone's joint: where its world transform puts its origin.
+    Vector3 Joint() const;
 
 private:
     HostSkeleton& m_skeleton;

@@ -2,6 +2,7 @@
 
 #include "ViewTypes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -87,8 +88,10 @@ HRESULT HostViews::DrawMesh(std::int16_t view, IHostMesh* mesh, const Matrix4* w
     std::snprintf(tail, sizeof(tail), " colour=%08X %d %d %d", static_cast<unsigned>(colour), static_cast<int>(a),
                   static_cast<int>(b), static_cast<int>(c));
     const HostMesh* hostMesh = dynamic_cast<HostMesh*>(mesh);
-    Record("DrawMesh", "view=" + std::to_string(view) + " mesh=" + (hostMesh ? hostMesh->Name() : "(other)") +
-                           " world=" + (world ? MatrixBits(*world) : "(null)") + tail);
+    JournalCall call =
+        Call("DrawMesh").Text(" view=" + std::to_string(view) + " mesh=" + (hostMesh ? hostMesh->Name() : "(other)") +
+                              " world=");
+    Record((world ? call.Matrix(*world) : call.Text("(null)")).Text(tail));
     const Fault* fault = FaultFor("DrawMesh");
     if (!mesh || !world)
         return E_POINTER;
@@ -105,7 +108,15 @@ HRESULT HostViews::DrawMesh(std::int16_t view, IHostMesh* mesh, const Matrix4* w
             drawn.vertices = hostMesh->vertices;
             drawn.faces = hostMesh->faces;
         }
-        draws.push_back(drawn);
+        if (!drawn.vertices.empty())
+            m_lastPreview = drawn;
+        draws.push_back(std::move(drawn));
     }
     return ResultOf(fault);
+}
+
+void HostViews::BeginPaint(std::int16_t view)
+{
+    draws.erase(std::remove_if(draws.begin(), draws.end(), [view](const DrawnMesh& draw) { return draw.view == view; }),
+                draws.end());
 }

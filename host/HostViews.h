@@ -23,7 +23,14 @@ struct DrawnMesh {
 
 // The document's views: a camera per view number (each looking from its view
 // type's side), a view matrix per offered view type, the snap setting and
-// grid, and the meshes drawn.
+// grid, and what the tool drew.
+//
+// What the tool drew is kept by one rule: `draws` holds a view's DrawMesh
+// calls since its paint began (BeginPaint, which a host calls before it asks
+// the tool to paint the view), so it is what the screen shows; and the last
+// call whose mesh held something, in any view, stays as the last preview,
+// for the picture and the report (the builder empties the mesh at
+// button-up, so the paints after it draw nothing).
 class HostViews : public HostObject<IHostViews> {
 public:
     explicit HostViews(HostContext& context);
@@ -39,6 +46,11 @@ public:
     // The camera of a view number (a default one for views never set up).
     ViewCamera& Camera(std::int16_t view) { return cameras[view]; }
 
+    // A paint of the view begins: what it drew before is no longer shown.
+    void BeginPaint(std::int16_t view);
+    // The last DrawMesh call whose mesh held vertices, or null.
+    const DrawnMesh* LastPreview() const { return m_lastPreview.vertices.empty() ? nullptr : &m_lastPreview; }
+
     std::map<std::int16_t, ViewCamera> cameras;
     std::map<std::int16_t, Matrix4> viewMatrices;  // by view type; other types are refused and get nothing written
     std::int16_t snapEnabled = 0;
@@ -48,4 +60,7 @@ public:
     // point converted by ScreenToWorld, and one per point after SnapPoint.
     // The last one after an event is where the caller's point ended up.
     std::vector<Vector3> pointsHandedOut;
+
+private:
+    DrawnMesh m_lastPreview;
 };

@@ -3,6 +3,51 @@
 #include <cstdio>
 #include <cstring>
 
+JournalCall& JournalCall::Text(std::string words)
+{
+    if (!m_pieces.empty() && !m_pieces.back().isFloat)
+        m_pieces.back().words += words;
+    else
+        m_pieces.push_back({std::move(words), 0.0f, false});
+    return *this;
+}
+
+JournalCall& JournalCall::Float(float value)
+{
+    m_pieces.push_back({std::string(), value, true});
+    return *this;
+}
+
+JournalCall& JournalCall::Vector(const Vector3& v)
+{
+    return Text("(").Float(v.x).Text(",").Float(v.y).Text(",").Float(v.z).Text(")");
+}
+
+JournalCall& JournalCall::Matrix(const Matrix4& m)
+{
+    Text("[");
+    for (int i = 0; i < 16; ++i) {
+        if (i)
+            Text(" ");
+        Float(m.m[i]);
+    }
+    return Text("]");
+}
+
+std::string JournalCall::Render(FloatFormat format) const
+{
+    std::string text;
+    for (const Piece& piece : m_pieces)
+        text += piece.isFloat ? format(piece.value) : piece.words;
+    return text;
+}
+
+void Journal::Record(const JournalCall& call)
+{
+    m_calls.push_back(call);
+    m_lines.push_back(call.Render(FloatBits));
+}
+
 std::vector<std::string> Journal::Matching(const std::string& prefix) const
 {
     std::vector<std::string> result;
@@ -38,21 +83,9 @@ std::string FloatBits(float value)
     return text;
 }
 
-std::string VectorBits(const Vector3& v)
-{
-    return "(" + FloatBits(v.x) + "," + FloatBits(v.y) + "," + FloatBits(v.z) + ")";
-}
+std::string VectorBits(const Vector3& v) { return JournalCall().Vector(v).Render(FloatBits); }
 
-std::string MatrixBits(const Matrix4& m)
-{
-    std::string text = "[";
-    for (int i = 0; i < 16; ++i) {
-        if (i)
-            text += ' ';
-        text += FloatBits(m.m[i]);
-    }
-    return text + "]";
-}
+std::string MatrixBits(const Matrix4& m) { return JournalCall().Matrix(m).Render(FloatBits); }
 
 std::string Narrow(const wchar_t* text)
 {

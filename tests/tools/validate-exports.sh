@@ -3,14 +3,18 @@
 # 6 and the farthest drag the command line allows, each writing --gltf (and
 # the first --glb too), and checks every file with the Khronos glTF validator:
 # no errors, no warnings.
-# The validator is installed into build/node-tools when it is missing.
+# The validator is installed into build/node-tools by the test command before
+# any test runs (tests/tools/install-gltf-validator.sh).
 #
 # Usage: validate-exports.sh SOURCE_DIR WINE_RUNNER WINE_PREFIX WORKBENCH_EXE OUTPUT_DIR
 set -euo pipefail
 source_dir=$1 runner=$2 prefix=$3 workbench=$4 out=$5
 node_tools="$source_dir/build/node-tools"
 
-bash "$source_dir/tests/tools/install-gltf-validator.sh" "$node_tools"
+if [ ! -f "$node_tools/node_modules/gltf-validator/package.json" ]; then
+  echo "the glTF validator is not installed in $node_tools: bash tests/tools/install-gltf-validator.sh installs it"
+  exit 1
+fi
 mkdir -p "$out"
 rm -f "$out"/*.gltf "$out"/*.glb "$out"/*.bvh
 

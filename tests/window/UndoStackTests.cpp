@@ -108,6 +108,31 @@ TEST_F(UndoHistory, ARefusedEditMakesNoStep)
     EXPECT_TRUE(host.document.skeleton.Bones().empty());
 }
 
+// A tool's change bracket that never closes (EndChange does nothing, or
+// fails) must not swallow the skeletons after it: the step closes when the
+// tool releases its edit context, so each skeleton stays one step.
+TEST_F(UndoHistory, AStepClosesWhenTheEditEndsWhateverEndChangeDid)
+{
+    for (const Fault& fault : {Fault{S_OK, true, false}, Fault{E_FAIL, false, false}, Fault{E_FAIL, true, false}}) {
+        SCOPED_TRACE(DescribeFault(fault));
+        while (undo.Undo()) {
+        }
+        host.faults().Set("document.EndChange", fault);
+        const size_t before = host.document.skeleton.Bones().size();
+        Drag(180, 200, 220, 400);
+        EXPECT_FALSE(undo.IsOpen());
+        Drag(380, 200, 420, 400);
+        EXPECT_FALSE(undo.IsOpen());
+        EXPECT_EQ(undo.UndoCount(), 2u);
+        EXPECT_EQ(host.document.changeDepth, 0);
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(RootXs(), (std::vector<float>{-10.0f}));
+        ASSERT_TRUE(undo.Undo());
+        EXPECT_EQ(host.document.skeleton.Bones().size(), before);
+        EXPECT_FALSE(undo.Undo());
+    }
+}
+
 TEST(UndoStackBrackets, NestedChangesAndAnEmptyBracket)
 {
     SubstituteHost host;

@@ -5,6 +5,7 @@
 #include "Gesture.h"
 #include "SkeletonTool.h"
 #include "SubstituteHost.h"
+#include "ViewSetup.h"
 
 // The tool's own code attached to a substitute host whose view 0 looks from
 // a given view type (800 x 800 pixels, origin at the centre, 32 pixels per
@@ -21,9 +22,7 @@ struct ToolOnHost {
     // workbench replays a gesture.
     void Drag(std::int16_t viewType, ScreenPoint down, ScreenPoint to, bool snap = false)
     {
-        ViewCamera camera = ViewGeometry().camera;
-        camera.viewType = viewType;
-        host.views.Camera(0) = camera;
+        SetUpView(host.views, 0, viewType, kBatchView);
         host.views.snapEnabled = snap ? 1 : 0;
         tool.OnButtonDown(0, 0, 0, down.x, down.y);
         tool.OnPaint(0, viewType);

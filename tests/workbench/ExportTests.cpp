@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "Bits.h"
@@ -23,18 +24,24 @@ struct Case {
     std::int16_t viewType;
     ScreenPoint down, to;
     bool snap;
+    const char* humanoidNote;  // why the VRM humanoid map is left out, or "" when it is written
 };
 
 // The workbench's built-in gesture in the front view, a gesture in the top
 // view and one in view type 6 (the tool's own turn), one in the back view
 // (the hip turned half round, so every offset is turned with it), and the
 // farthest drag the command line lets one make.
+// VRM's rest pose stands upright along +y and faces +z: only the front
+// view's skeletons do. The back view's faces -z (its left hand on -x); the
+// tool measures a box's height along y, so a drag in the top view or in its
+// own turn (both show the x-z plane) builds a skeleton of height 0.
+const char* const kVrmExpects = "; VRM expects it upright along +y and facing +z";
 const Case kCases[] = {
-    {"front", 0, {275, 46}, {590, 690}, true},
-    {"back", 4, {275, 46}, {590, 690}, true},
-    {"top", 1, {432, 368}, {496, 240}, false},
-    {"tool's own turn", 6, {300, 500}, {520, 120}, false},
-    {"farthest", 0, {2147483647, 2147483647}, {-2147483647 - 1, -2147483647 - 1}, true},
+    {"front", 0, {275, 46}, {590, 690}, true, ""},
+    {"back", 4, {275, 46}, {590, 690}, true, "the first skeleton faces -z"},
+    {"top", 1, {432, 368}, {496, 240}, false, "the first skeleton has no height"},
+    {"tool's own turn", 6, {300, 500}, {520, 120}, false, "the first skeleton has no height"},
+    {"farthest", 0, {2147483647, 2147483647}, {-2147483647 - 1, -2147483647 - 1}, true, ""},
 };
 
 // Positions compose by different routes in the host (single precision) and
@@ -58,16 +65,58 @@ void ExpectWorld(const std::array<double, 3>& read, const HostBone& bone, double
         EXPECT_NEAR(read[i], world.m[12 + i], tolerance) << bone.boneName << " coordinate " << i;
 }
 
-// The VRM humanoid map, as the table of the tool's bones gives it.
-const std::vector<std::pair<std::string, std::string>> kHumanBones = {
-    {"hips", "hip"},           {"spine", "abdomen"},        {"chest", "chest"},
-    {"neck", "neck"},          {"head", "head"},            {"leftShoulder", "lCollar"},
-    {"rightShoulder", "rCollar"}, {"leftUpperArm", "lShldr"}, {"rightUpperArm", "rShldr"},
-    {"leftLowerArm", "lForearm"}, {"rightLowerArm", "rForearm"}, {"leftHand", "lHand"},
-    {"rightHand", "rHand"},    {"leftUpperLeg", "lThigh"},  {"rightUpperLeg", "rThigh"},
-    {"leftLowerLeg", "lShin"}, {"rightLowerLeg", "rShin"},  {"leftFoot", "lFoot"},
-    {"rightFoot", "rFoot"},
+// What VRM 1.0 asks of a humanoid map: its required bones, each below the
+// one it must descend from (possibly through nodes of its own).
+const std::pair<const char*, const char*> kVrmRequiredChain[] = {
+    {"hips", nullptr},
+    {"spine", "hips"},
+    {"head", "spine"},
+    {"leftUpperArm", "spine"},
+    {"leftLowerArm", "leftUpperArm"},
+    {"leftHand", "leftLowerArm"},
+    {"rightUpperArm", "spine"},
+    {"rightLowerArm", "rightUpperArm"},
+    {"rightHand", "rightLowerArm"},
+    {"leftUpperLeg", "hips"},
+    {"leftLowerLeg", "leftUpperLeg"},
+    {"leftFoot", "leftLowerLeg"},
+    {"rightUpperLeg", "hips"},
+    {"rightLowerLeg", "rightUpperLeg"},
+    {"rightFoot", "rightLowerLeg"},
 };
+
+bool IsAncestor(const ReadGltf& gltf, const std::string& ancestor, std::string node)
+{
+    for (const ReadJoint* joint = gltf.Node(node); joint && !joint->parent.empty(); joint = gltf.Node(node)) {
+        node = joint->parent;
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// A humanoid map VRM can use: every required bone once, each on a distinct
+// node below the bone it must descend from, and the skeleton's left (VRM's
+// +x side) where VRM's left is.
+void ExpectVrmHumanoid(const ReadGltf& gltf)
+{
+    std::map<std::string, std::string> nodeOf;
+    std::set<std::string> nodes;
+    for (const auto& bone : gltf.humanBones) {
+        EXPECT_TRUE(nodeOf.emplace(bone.first, bone.second).second) << bone.first << " mapped twice";
+        EXPECT_TRUE(nodes.insert(bone.second).second) << bone.second << " holds two humanoid bones";
+        EXPECT_NE(gltf.Node(bone.second), nullptr) << bone.first;
+    }
+    for (const auto& link : kVrmRequiredChain) {
+        ASSERT_TRUE(nodeOf.count(link.first)) << link.first << " is required";
+        if (link.second) {
+            EXPECT_TRUE(IsAncestor(gltf, nodeOf[link.second], nodeOf[link.first]))
+                << link.first << " must descend from " << link.second;
+        }
+    }
+    EXPECT_GT(gltf.Node(nodeOf["leftHand"])->world[0], gltf.Node(nodeOf["rightHand"])->world[0]);
+    EXPECT_GT(gltf.Node(nodeOf["head"])->world[1], gltf.Node(nodeOf["hips"])->world[1]);
+}
 }  // namespace
 
 TEST(Export, GltfReadsBackAsTheHostsSkeletonWithSkinAndHumanoidMap)
@@ -80,7 +129,8 @@ TEST(Export, GltfReadsBackAsTheHostsSkeletonWithSkinAndHumanoidMap)
         ASSERT_EQ(skeleton.Bones().size(), 21u);
 
         ReadGltf gltf;
-        ASSERT_NO_THROW(gltf = ReadGltfText(GltfDocument(ExportedSkeletons(skeleton))));
+        std::string humanoidNote;
+        ASSERT_NO_THROW(gltf = ReadGltfText(GltfDocument(ExportedSkeletons(skeleton), &humanoidNote)));
         EXPECT_EQ(gltf.version, "2.0");
         EXPECT_EQ(gltf.sceneRoots, std::vector<std::string>{"Skeleton 1"});
         ASSERT_EQ(gltf.nodes.size(), 22u);  // the skeleton's node and one per bone
@@ -123,12 +173,19 @@ TEST(Export, GltfReadsBackAsTheHostsSkeletonWithSkinAndHumanoidMap)
                 }
         }
 
+        if (*c.humanoidNote) {
+            EXPECT_EQ(humanoidNote, std::string("VRM humanoid map left out: ") + c.humanoidNote + kVrmExpects);
+            EXPECT_TRUE(gltf.extensionsUsed.empty());
+            EXPECT_TRUE(gltf.humanBones.empty());
+            continue;
+        }
+        EXPECT_EQ(humanoidNote, "");
         EXPECT_EQ(gltf.extensionsUsed, std::vector<std::string>{"VRMC_vrm"});
         EXPECT_EQ(gltf.vrmSpecVersion, "1.0");
         EXPECT_EQ(gltf.vrmName, "Skeleton 1");
         EXPECT_EQ(gltf.vrmAuthors, std::vector<std::string>{"Tarsiven"});
         EXPECT_EQ(gltf.vrmLicenseUrl, "https://vrm.dev/licenses/1.0/");
-        EXPECT_EQ(gltf.humanBones, kHumanBones);
+        ExpectVrmHumanoid(gltf);
     }
 }
 
@@ -194,8 +251,10 @@ TEST(Export, SeveralSkeletonsGetOneRootAndSkinEachWithUniqueNamesAndOneBvhFileEa
     EXPECT_EQ(gltf.skins[1].skeleton, "Skeleton 2:hip");
     EXPECT_EQ(gltf.Node("Skeleton 2:hip")->parent, "Skeleton 2");
     EXPECT_EQ(gltf.Node("Skeleton 2:lHand")->parent, "Skeleton 2:lForearm");
-    // The humanoid map names the first skeleton's bones.
-    EXPECT_EQ(gltf.humanBones, kHumanBones);
+    // The humanoid map names the first skeleton's bones, none of the second's.
+    ExpectVrmHumanoid(gltf);
+    for (const auto& bone : gltf.humanBones)
+        EXPECT_EQ(bone.second.find("Skeleton 2:"), std::string::npos) << bone.second;
 
     // The second skeleton's bones are the last 21 the host created.
     const double tolerance = Tolerance(skeleton);
@@ -220,7 +279,10 @@ TEST(Export, ASkeletonWithAPositionThatIsNotFiniteIsRefusedAndNothingIsWritten)
     HostBone* hip = host.document.skeleton.AddBone("hip", 1, Matrix4(), nullptr);
     host.document.skeleton.AddBone("abdomen", 2, broken, hip);
     try {
-        ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"});
+        OutputFiles files;
+        ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"},
+                        files);
+        files.WriteAll();
         ADD_FAILURE() << "exported a position that is not finite";
     } catch (const WorkbenchError& error) {
         EXPECT_EQ(error.exitCode, kExitFailure);
@@ -255,6 +317,6 @@ TEST(Export, GlbHoldsTheSameGltfInAJsonAndABinaryChunk)
         }
         ASSERT_EQ(glb.skins.size(), 1u);
         EXPECT_EQ(glb.skins[0].inverseBindMatrices, gltf.skins[0].inverseBindMatrices);
-        EXPECT_EQ(glb.humanBones, kHumanBones);
+        EXPECT_EQ(glb.humanBones, gltf.humanBones);
     }
 }

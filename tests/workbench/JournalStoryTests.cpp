@@ -38,6 +38,26 @@ TEST(JournalStory, EventsHoldTheirHostCallsAndFaultsShowWhereTheyHit)
               "  views.SnapPoint view=0\n");
 }
 
+// A pixel is a whole number and a float a float, whatever their digits: the
+// pixel 12345678 is eight hex digits too, but never read as a float's bits.
+TEST(JournalStory, PixelsStayPixelsAndFloatsStayFloats)
+{
+    SubstituteHost host;
+    const ScreenPoint pixels[] = {{12345678, 5}, {-1, 10000000}};
+    Vector3 world[2];
+    host.views.ScreenToWorld(0, pixels, 2, world);
+    FeedbackVertex vertex{};
+    vertex.position = Vector3(12345678.0f, -0.0f, 0.1f);
+    host.document.feedbackMesh.AddVertex(&vertex, nullptr);
+
+    EXPECT_EQ(host.journal().Lines(),
+              (std::vector<std::string>{"views.ScreenToWorld view=0 count=2 (12345678,5) (-1,10000000)",
+                                        "mesh.AddVertex (4B3C614E,80000000,3DCCCCCD)"}));
+    EXPECT_EQ(JournalStory(host.journal()),
+              "  views.ScreenToWorld view=0 count=2 (12345678,5) (-1,10000000)\n"
+              "  mesh.AddVertex (12345678,-0,0.1)\n");
+}
+
 TEST(JournalStory, FaultsAndResultsReadAsTheirNames)
 {
     struct Case {

@@ -79,7 +79,7 @@ struct Picture {
 Picture Draw(const SubstituteHost& host, const Gesture& gesture)
 {
     Picture picture;
-    picture.text = SvgPicture(host, gesture, ViewGeometry());
+    picture.text = SvgPicture(host, gesture);
     std::string error;
     EXPECT_TRUE(LoadSvg(picture.text, &picture.svg, &error)) << error;
     return picture;

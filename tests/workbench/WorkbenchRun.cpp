@@ -6,14 +6,15 @@
 #include <iterator>
 #include <sstream>
 
-namespace {
-std::wstring OwnDirectory()
+std::wstring TestProgramDirectory()
 {
     wchar_t path[MAX_PATH * 4];
     DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
     std::wstring own(path, length);
     return own.substr(0, own.find_last_of(L"\\/") + 1);
 }
+
+namespace {
 
 std::wstring Quoted(const std::wstring& argument) { return L"\"" + argument + L"\""; }
 
@@ -28,12 +29,7 @@ HANDLE OutputFile(const std::wstring& path)
 std::string ReadText(const std::wstring& path)
 {
     std::ifstream file(path.c_str(), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string withoutReturns;
-    for (char c : text)
-        if (c != '\r')
-            withoutReturns += c;
-    return withoutReturns;
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 // Removes the scratch directory and its files when the test program ends.
@@ -80,7 +76,7 @@ WorkbenchRun RunWorkbench(const std::vector<std::wstring>& arguments)
     const std::wstring outPath = ScratchDirectory() + L"\\stdout.txt", errPath = ScratchDirectory() + L"\\stderr.txt";
     HANDLE out = OutputFile(outPath), err = OutputFile(errPath);
 
-    std::wstring command = Quoted(OwnDirectory() + L"workbench.exe");
+    std::wstring command = Quoted(TestProgramDirectory() + L"workbench.exe");
     for (const std::wstring& argument : arguments)
         command += L" " + Quoted(argument);
 

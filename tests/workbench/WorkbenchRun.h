@@ -12,6 +12,10 @@ struct WorkbenchRun {
 };
 WorkbenchRun RunWorkbench(const std::vector<std::wstring>& arguments);
 
+// The folder of this test program, with the workbench and the modules the
+// project builds, ending in a backslash.
+std::wstring TestProgramDirectory();
+
 // A scratch directory of this test process, made on first use.
 std::wstring ScratchDirectory();
 void WriteText(const std::wstring& path, const std::string& text);

@@ -193,6 +193,8 @@ TEST(Workbench, BuiltInGestureBuildsTheSkeletonWorkedOutByHandAndDrawsIt)
     const std::wstring bvhPath = ScratchDirectory() + L"\\skeleton.bvh";
     WorkbenchRun run = RunWorkbench({L"--svg", svgPath, L"--journal", L"--gltf", gltfPath, L"--bvh", bvhPath});
     ASSERT_EQ(run.exitCode, 0u) << run.err;
+    // Lines end in LF alone, as Unix tools reading the output expect.
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);
 
     EXPECT_TRUE(HasLine(run.out, "Tool: Tarsiven")) << run.out;
     EXPECT_TRUE(HasLine(run.out, "Version: 1.1"));
@@ -372,20 +374,22 @@ TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
          "got '10'",
          ""},
         {{L"--module", ScratchDirectory() + L"\\absent.dll"}, 3, "workbench: cannot load module '", "absent.dll': "},
-        {{L"--module", L"C:\\windows\\system32\\version.dll"}, 4, "workbench: module '",
-         "version.dll' has no CreateVisualPlugins export: it is not a tool module"},
+        {{L"--module", TestProgramDirectory() + L"DoNothingModule.DLL"}, 4, "workbench: module '",
+         "DoNothingModule.DLL' has no CreateVisualPlugins export: it is not a tool module"},
+        // A module of the other architecture (the project builds one beside
+        // this test) is named as such, with the workbench that loads it.
+        {{L"--module", TestProgramDirectory() + L"OtherArchitectureModule.dll"}, 3, "workbench: cannot load module '",
+         sizeof(void*) == 8
+             ? "OtherArchitectureModule.dll': it is a 32-bit (i686) module and this workbench is 64-bit (x86_64); "
+               "the 32-bit workbench loads it: build/i686/bin/workbench.exe (build-support/wb --arch i686)"
+             : "OtherArchitectureModule.dll': it is a 64-bit (x86_64) module and this workbench is 32-bit (i686); "
+               "the 64-bit workbench loads it: build/x86_64/bin/workbench.exe (build-support/wb --arch x86_64)"},
     };
-    std::vector<Case> all(std::begin(cases), std::end(cases));
-    // A module of the other architecture is named as such, with the workbench
-    // that loads it: the 64-bit prefix holds the system's 32-bit modules too.
-    if (sizeof(void*) == 8)
-        all.push_back({{L"--module", L"C:\\windows\\syswow64\\version.dll"}, 3, "workbench: cannot load module '",
-                       "version.dll': it is a 32-bit (i686) module and this workbench is 64-bit (x86_64); the 32-bit "
-                       "workbench loads it: build/i686/bin/workbench.exe (build-support/wb --arch i686)"});
-    for (const Case& c : all) {
+    for (const Case& c : cases) {
         WorkbenchRun run = RunWorkbench(c.arguments);
         SCOPED_TRACE(c.messageStart);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.err.find('\r'), std::string::npos) << "the line ends in LF alone";
         bool found = false;
         for (const std::string& line : Lines(run.err))
             found = found || (line.rfind(c.messageStart, 0) == 0 && line.find(c.messagePart) != std::string::npos);
@@ -394,17 +398,23 @@ TEST(Workbench, FailuresEndWithOneLineAndTheirExitCode)
     }
 }
 
-// Output files are written after the report: one that cannot be written ends
-// the run with the system's reason (here: no such folder).
+// Output files are written after the report, all or none: one that cannot be
+// written ends the run with the system's reason (here: no such folder), and
+// the others are not written either.
 TEST(Workbench, AnOutputFileThatCannotBeWrittenGivesTheSystemsReason)
 {
-    WorkbenchRun run = RunWorkbench({L"--svg", ScratchDirectory() + L"\\absent\\picture.svg"});
+    const std::wstring svg = ScratchDirectory() + L"\\written-only-with-the-others.svg";
+    const std::wstring bvh = ScratchDirectory() + L"\\written-only-with-the-others.bvh";
+    WorkbenchRun run = RunWorkbench({L"--svg", svg, L"--gltf", ScratchDirectory() + L"\\absent\\skeleton.gltf",
+                                     L"--bvh", bvh});
     EXPECT_EQ(run.exitCode, 1u) << run.err;
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_EQ(lines[0].rfind("workbench: cannot write the picture file '", 0), 0u) << run.err;
-    EXPECT_NE(lines[0].find("picture.svg': "), std::string::npos) << run.err;
+    EXPECT_EQ(lines[0].rfind("workbench: cannot write the glTF file '", 0), 0u) << run.err;
+    EXPECT_NE(lines[0].find("skeleton.gltf': "), std::string::npos) << run.err;
     EXPECT_NE(lines[0].find("(0x80070003)"), std::string::npos) << run.err;
+    EXPECT_EQ(GetFileAttributesW(svg.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(bvh.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)

@@ -1,0 +1,166 @@
+// The workbench: a host for a tool module, built on the substitute host. It
+// loads the module as a host does, shows the tool and its property panel,
+// applies settings and scripts, replays a click-and-drag gesture in a view,
+// and reports in words and a picture what the tool did to the document.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Failure.h"
+#include "GestureReplay.h"
+#include "JournalText.h"
+#include "Options.h"
+#include "OutputFile.h"
+#include "PropertyPanel.h"
+#include "ScriptRunner.h"
+#include "SkeletonExport.h"
+#include "SkeletonReport.h"
+#include "SubstituteHost.h"
+#include "SvgPicture.h"
+#include "Text.h"
+#include "ToolModule.h"
+#include "ToolProperties.h"
+#include "WorkbenchWindow.h"
+
+namespace {
+void Print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// A remark on stderr that is no failure: the run goes on.
+void PrintNote(const std::string& note)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "workbench: %s\n", note.c_str());
+}
+
+// COM for the tool's automation and the script engines, for the whole run.
+class ComApartment {
+public:
+    ComApartment()
+    {
+        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (FAILED(hr))
+            throw WorkbenchError{kExitFailure, "COM cannot be started: " + ErrorText(hr)};
+    }
+    ~ComApartment() { CoUninitialize(); }
+};
+
+// Holds the tool attached to the host's document and views for as long as it
+// lives, as a host does while the tool is active.
+class Attachment {
+public:
+    Attachment(IVisualPlugin& tool, SubstituteHost& host) : m_tool(tool)
+    {
+        size_t first = host.journal().BeginEvent();
+        HRESULT hr = tool.Attach(&host.document, &host.views);
+        host.journal().EndEvent(first, "Attach(document, views)", ResultName(hr));
+        if (FAILED(hr))
+            throw WorkbenchError{kExitFailure, "the tool refused to attach: " + ErrorText(hr)};
+    }
+    ~Attachment() { m_tool.Detach(); }
+
+private:
+    IVisualPlugin& m_tool;
+};
+
+int Run(Options options)
+{
+    ComApartment com;
+    SubstituteHost host;
+
+    ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
+    IVisualPlugin& tool = module.Tool();
+    ToolIdentity identity = AskIdentity(tool);
+    Print("Module: " + Utf8(module.Path()) + " (offers " + std::to_string(module.ToolCount()) + " tool" +
+          (module.ToolCount() == 1 ? "" : "s") + ")\n");
+    Print("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
+          "\nIcon: " + identity.icon + "\n\n");
+
+    // Faults are in place before the tool first meets the host.
+    for (const FaultRequest& request : options.faults) {
+        host.faults().Set(request.key, request.fault);
+        Print("Fault: " + request.method + " " + DescribeFault(request.fault) + "\n");
+    }
+    if (!options.faults.empty())
+        Print("\n");
+
+    Attachment attachment(tool, host);
+    for (const PropertySetting& setting : options.settings) {
+        SetProperty(tool, setting, host.journal());
+        Print("Set " + Utf8(setting.name) + " = " + Utf8(setting.value) + "\n");
+    }
+    if (!options.scriptPath.empty()) {
+        Print("Script " + Utf8(options.scriptPath) + "\n");
+        RunScript(options.scriptPath, tool, host.journal());
+    }
+    if (!options.settings.empty() || !options.scriptPath.empty())
+        Print("\n");
+    if (options.window) {
+        // The panel as the user left it, then the document, as a batch run prints them.
+        RunWindow(tool, host, options.gesture);
+        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+    } else {
+        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+        GestureReplay replay = ReplayGesture(tool, host, options.gesture);
+        Print(GestureText(options.gesture, replay, host) + "\n");
+    }
+    Print(SkeletonText(host.document.skeleton));
+
+    if (options.journal) {
+        const Journal& journal = host.journal();
+        Print("\nJournal: " + std::to_string(journal.Events().size()) + " tool events and " +
+              std::to_string(journal.Lines().size()) + " host calls in order\n");
+        Print(JournalStory(journal));
+    }
+
+    // The run's files are written all or none, after the report.
+    OutputFiles outputs;
+    if (!options.svgPath.empty())
+        outputs.Add(options.svgPath, SvgPicture(host, options.gesture), "picture");
+    const ExportReport exported =
+        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
+    outputs.WriteAll();
+    if (!options.svgPath.empty())
+        Print("\nPicture: " + Utf8(options.svgPath) + "\n");
+    if (!exported.written.empty())
+        Print("\n" + exported.written);
+    for (const std::string& note : exported.notes)
+        PrintNote(note);
+    return kExitSuccess;
+}
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    // Lines end in LF alone, as the Unix tools that read the workbench's output
+    // under Wine expect; a Windows console shows them just as well.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::wstring> arguments(argv + 1, argv + argc);
+    try {
+        Options options = ParseOptions(arguments);
+        if (options.help) {
+            Print(UsageText());
+            return kExitSuccess;
+        }
+        if (options.listFaults) {
+            Print("Host methods that --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
+            return kExitSuccess;
+        }
+        return Run(options);
+    } catch (const WorkbenchError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "workbench: %s\n", error.message.c_str());
+        return error.exitCode;
+    }
+}

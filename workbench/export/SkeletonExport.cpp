@@ -1,0 +1,65 @@
+#include "SkeletonExport.h"
+
+#include "BvhWriter.h"
+#include "ExportedSkeletons.h"
+#include "Failure.h"
+#include "GltfWriter.h"
+#include "Text.h"
+
+namespace {
+std::string Count(size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+}  // namespace
+
+std::wstring BvhPathFor(const std::wstring& path, size_t number)
+{
+    if (number <= 1)
+        return path;
+    size_t dot = path.find_last_of(L'.');
+    size_t slash = path.find_last_of(L"\\/");
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        dot = path.size();
+    return path.substr(0, dot) + L"-" + std::to_wstring(number) + path.substr(dot);
+}
+
+ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& paths, OutputFiles& files)
+{
+    ExportReport report;
+    if (paths.gltf.empty() && paths.glb.empty() && paths.bvh.empty())
+        return report;
+    const std::vector<ExportedSkeleton> skeletons = ExportedSkeletons(skeleton);
+    if (const HostBone* bone = FirstNonFiniteBone(skeletons))
+        throw WorkbenchError{kExitFailure, "cannot export the skeleton: bone '" + bone->boneName +
+                                               "' has a transform that is not finite"};
+    size_t joints = 0;
+    for (const ExportedSkeleton& exported : skeletons)
+        joints += exported.joints.size();
+
+    const std::string contents = " (" + Count(skeletons.size(), "skeleton", "skeletons") + ", " +
+                                 Count(joints, "joint", "joints") + ")\n";
+    std::string& text = report.written;
+    std::string humanoidNote;
+    if (!paths.gltf.empty()) {
+        files.Add(paths.gltf, GltfDocument(skeletons, &humanoidNote), "glTF");
+        text += "glTF: " + Utf8(paths.gltf) + contents;
+    }
+    if (!paths.glb.empty()) {
+        files.Add(paths.glb, GlbDocument(skeletons, &humanoidNote), "GLB");
+        text += "GLB: " + Utf8(paths.glb) + contents;
+    }
+    if (!paths.bvh.empty()) {
+        if (skeletons.empty())
+            text += "BVH: nothing written to " + Utf8(paths.bvh) + ": the document has no skeleton\n";
+        for (size_t k = 0; k < skeletons.size(); ++k) {
+            const std::wstring path = BvhPathFor(paths.bvh, k + 1);
+            files.Add(path, BvhDocument(skeletons[k]), "BVH");
+            text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
+                    Count(skeletons[k].joints.size(), "joint", "joints") + ")\n";
+        }
+    }
+    if (!humanoidNote.empty())
+        report.notes.push_back(humanoidNote);
+    return report;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "Gesture.h"
+#include "SubstituteHost.h"
+
+// A picture of the document after the gesture, as SVG: four panels that show
+// the skeletons and the preview disc (every face, as the last paint drew it)
+// from the front, the top, the side (the left view) and obliquely from
+// above, front and right, with a ground grid and the skeleton's shadow at the
+// lowest point for depth. Each panel is fitted to its content with a margin;
+// joint labels never overlap (a label with no room is listed in the legend);
+// a caption names the gesture's view type and the gesture, and reports
+// positions that are not finite (left out) or huge (beyond kHugeCoordinate).
+// A child bone's segment runs from its parent's joint to its own; a root's,
+// dashed, from the centre of the drag box, from which its offset is measured.
+//
+// Every panel is a <g class="panel"> carrying its mapping: a world point p is
+// drawn at x = data-origin-x + data-scale * (p . data-right) and
+// y = data-origin-y - data-scale * (p . data-up).
+std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture);
+

@@ -1,0 +1,76 @@
+#include "SkeletonReport.h"
+
+#include <cstdio>
+
+#include "PaintedDisc.h"
+#include "Text.h"
+
+namespace {
+std::string Point(const Vector3& v) { return "(" + Decimal(v.x) + ", " + Decimal(v.y) + ", " + Decimal(v.z) + ")"; }
+
+std::string Pixel(const ScreenPoint& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+std::string Hex(HRESULT hr)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(hr));
+    return text;
+}
+
+void AddBone(std::string& text, const HostSkeleton& skeleton, const HostBone& bone, int depth)
+{
+    std::string name = std::string(2 + 2 * depth, ' ') + bone.boneName;
+    char line[256];
+    std::snprintf(line, sizeof(line), "%-24s id %3d  offset %s  world %s\n", name.c_str(), static_cast<int>(bone.id),
+                  Point(Vector3(bone.local.m[12], bone.local.m[13], bone.local.m[14])).c_str(),
+                  Point(bone.Joint()).c_str());
+    text += line;
+    for (const HostBone* child : skeleton.ChildrenOf(&bone))
+        AddBone(text, skeleton, *child, depth + 1);
+}
+}  // namespace
+
+std::string GestureText(const Gesture& gesture, const GestureReplay& replay, const SubstituteHost& host)
+{
+    std::string text = "Gesture in view " + std::to_string(gesture.view) + ", view type " +
+                       std::to_string(gesture.viewType) + ", snap " +
+                       (gesture.snap ? "on, grid " + Decimal(gesture.gridSize) : std::string("off")) + "\n";
+    for (const ReplayedEvent& event : replay.events) {
+        std::string line = "  " + event.kind;
+        if (event.pixel)
+            line += " at pixel " + Pixel(*event.pixel);
+        if (event.kind == "button-down" && event.worldPoint)
+            line += " -> anchor point " + Point(*event.worldPoint);
+        else if (event.kind == "drag" && event.worldPoint)
+            line += " -> drag point " + Point(*event.worldPoint);
+        if (event.result != S_OK)
+            line += " (the tool returned " + Hex(event.result) + ")";
+        text += line + "\n";
+        if (event.kind != "drag")
+            text += "    preview mesh: " + std::to_string(event.meshVertices) + " vertices, " +
+                    std::to_string(event.meshFaces) + " faces\n";
+    }
+    text += "  " + std::to_string(replay.paints) + " paints, one after every event";
+    for (HRESULT failed : replay.failedPaints)
+        text += "; a paint returned " + Hex(failed);
+    text += "\n";
+
+    if (const DrawnMesh* disc = host.views.LastPreview()) {
+        PaintedBox box = BoxOf(*disc);
+        text += "Drag box (from the last paint of the preview disc): centre " + Point(box.centre) + ", extents " +
+                Decimal(box.extents.x) + " x " + Decimal(box.extents.y) + " x " + Decimal(box.extents.z) + "\n";
+        text += "Preview disc as painted: " + std::to_string(disc->vertices.size()) + " vertices, " +
+                std::to_string(disc->faces.size()) + " faces\n";
+    } else {
+        text += "Drag box: no preview disc was painted\n";
+    }
+    return text;
+}
+
+std::string SkeletonText(const HostSkeleton& skeleton)
+{
+    std::string text = "Skeleton: " + std::to_string(skeleton.Bones().size()) + " bones\n";
+    for (const HostBone* root : skeleton.ChildrenOf(nullptr))
+        AddBone(text, skeleton, *root, 0);
+    return text;
+}

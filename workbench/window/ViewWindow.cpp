@@ -1,0 +1,162 @@
+#include "ViewWindow.h"
+
+#include <windowsx.h>
+
+#include "ToolEvents.h"
+#include "ViewDrawing.h"
+#include "ViewSetup.h"
+
+namespace {
+const wchar_t kViewClass[] = L"TarsivenWorkbenchView";
+
+struct ViewState {
+    WindowSession* session = nullptr;
+    bool dragging = false;
+};
+
+// The view as this window shows it now.
+ViewFrame FrameOf(const WindowSession& session, HWND hwnd)
+{
+    RECT area;
+    GetClientRect(hwnd, &area);
+    return ViewFrame{area.right, area.bottom, session.pixelsPerUnit, 0.0, 0.0};
+}
+
+// Before every event and paint: the host converts this window's pixels.
+void SyncCamera(WindowSession& session, HWND hwnd)
+{
+    SetUpView(session.host.views, session.view, session.viewType, FrameOf(session, hwnd));
+}
+
+void Paint(HWND hwnd, ViewState& state)
+{
+    WindowSession& session = *state.session;
+    PAINTSTRUCT ps;
+    HDC screen = BeginPaint(hwnd, &ps);
+    RECT area;
+    GetClientRect(hwnd, &area);
+
+    // The host shows what this paint's DrawMesh calls hand it.
+    SyncCamera(session, hwnd);
+    SendPaint(session.tool, session.host, session.view, session.viewType);
+
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ViewDrawingOptions options;
+    options.view = session.view;
+    options.gridSize = session.host.views.gridSize;
+    options.boneNames = session.showBoneNames;
+    DrawView(dc, area, session.host, options);
+    BitBlt(screen, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EndPaint(hwnd, &ps);
+}
+
+// Ends a drag without a button-up: the tool builds nothing, and the host
+// empties the preview mesh it lent so that no disc stays on screen.
+void CancelDrag(HWND hwnd, ViewState& state, const char* why)
+{
+    if (!state.dragging)
+        return;
+    state.dragging = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    HostMesh& mesh = state.session->host.document.feedbackMesh;
+    mesh.vertices.clear();
+    mesh.faces.clear();
+    ShowMessage(*state.session, std::string("Drag cancelled: ") + why + "; nothing was built");
+    RepaintView(*state.session);
+}
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        auto* state = new ViewState{static_cast<WindowSession*>(create->lpCreateParams), false};
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    auto* statePointer = reinterpret_cast<ViewState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!statePointer)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    ViewState& state = *statePointer;
+    WindowSession& session = *state.session;
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+
+    switch (message) {
+    case WM_PAINT:
+        Paint(hwnd, state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the paint covers everything
+    case WM_SIZE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        if (state.dragging)
+            return 0;  // a second press before the release: the drag goes on
+        SyncCamera(session, hwnd);
+        state.dragging = true;
+        SetCapture(hwnd);
+        SendButtonDown(session.tool, session.host, session.view, ScreenPoint{x, y});
+        RepaintView(session);
+        return 0;
+    case WM_MOUSEMOVE:
+        ShowCursorPosition(session, CameraFor(session, hwnd).PixelToWorld(x, y));
+        if (state.dragging) {
+            SyncCamera(session, hwnd);
+            SendDrag(session.tool, session.host, session.view, ScreenPoint{x, y});
+            RepaintView(session);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (!state.dragging)
+            return 0;  // a release whose press this view never saw
+        state.dragging = false;
+        ReleaseCapture();
+        SendButtonUp(session.tool, session.host, session.view, session.viewType);
+        RepaintView(session);
+        RefreshStatus(session);
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        CancelDrag(hwnd, state, "a second button was pressed");
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE)
+            CancelDrag(hwnd, state, "Escape");
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != hwnd)
+            CancelDrag(hwnd, state, "the view lost the mouse");
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        delete statePointer;
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+}  // namespace
+
+ViewCamera CameraFor(const WindowSession& session, HWND viewWindow)
+{
+    return CameraOf(session.viewType, FrameOf(session, viewWindow));
+}
+
+bool ViewIsDragging(HWND viewWindow)
+{
+    auto* state = reinterpret_cast<ViewState*>(GetWindowLongPtrW(viewWindow, GWLP_USERDATA));
+    return state && state->dragging;
+}
+
+HWND CreateViewWindow(HWND parent, WindowSession& session)
+{
+    RegisterWindowClass(kViewClass, ViewProc, IDC_CROSS, nullptr);
+    return CreateWindowExW(WS_EX_CLIENTEDGE, kViewClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, parent, nullptr,
+                           GetModuleHandleW(nullptr), &session);
+}
