@@ -86,6 +86,10 @@ void DispatchInfo::BuildNameCache(ITypeInfo* typeInfo)
             entry.m_name) {
             entry.m_length = static_cast<std::int32_t>(entry.m_name.Length());
             entry.m_dispid = function->memid;
+            // The lookup takes a cached name to end only at its length; a
+            // name with a zero inside is left out (no member has one).
+            if (lstrlenW(entry.m_name.Get()) != entry.m_length)
+                entry.m_name.Reset();
         }
     }
 }

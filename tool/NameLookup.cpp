@@ -8,20 +8,21 @@ bool DispatchInfo::FindCachedName(const wchar_t* name, DISPID* dispid) const
 {
     if (!name)
         return false;  // the type information answers (and refuses) it
-    // From the last entry: the exact, case-sensitive name of a member. The
-    // name's length is found along the way: an entry matches when its code
-    // units are the name's and the name ends right after them.
+    // From the last entry: the exact, case-sensitive name of a member. Most
+    // entries differ in their first code unit, which is tested first. A
+    // cached name holds no zero before its length (BuildNameCache), so the
+    // comparison stops at the end of a shorter name, and the name must end
+    // right after the entry's code units.
     for (int i = m_nameCache.Count() - 1; i >= 0; --i) {
         const NameCacheEntry& entry = m_nameCache[i];
         const wchar_t* cached = entry.m_name.Get();
-        // Most entries differ in their first code unit: tested before the
-        // loop, which roughly halves the time of a lookup.
         if (!cached || cached[0] != name[0])
             continue;
-        std::int32_t k = 0;
-        while (k < entry.m_length && name[k] != 0 && name[k] == cached[k])
+        const std::int32_t length = entry.m_length;
+        std::int32_t k = 1;
+        while (k < length && name[k] == cached[k])
             ++k;
-        if (k == entry.m_length && name[k] == 0) {
+        if (k >= length && name[length] == 0) {
             *dispid = entry.m_dispid;
             return true;
         }
