@@ -58,6 +58,9 @@ private:
     void BuildNameCache(ITypeInfo* typeInfo);
     // The DISPID of the cache entry that holds exactly this name.
     bool FindCachedName(const wchar_t* name, DISPID* dispid) const;
+    // GetIDsOfNames from the first name that is not cached on: the whole
+    // request to the type information, then the later names as before.
+    HRESULT AskTypeInfoFrom(UINT first, LPOLESTR* names, UINT count, DISPID* dispids) const;
 
     // The type information (ITypeInfo2 when it offers it); null until loaded.
     std::atomic<ITypeInfo*> m_typeInfo{nullptr};

@@ -32,14 +32,25 @@ bool DispatchInfo::FindCachedName(const wchar_t* name, DISPID* dispid) const
 
 HRESULT DispatchInfo::GetIDsOfNames(PluginModule& module, LPOLESTR* names, UINT count, DISPID* dispids)
 {
-    HRESULT result = EnsureLoaded(module);
-    ITypeInfo* typeInfo = m_typeInfo.load(std::memory_order_acquire);
-    if (!typeInfo)
+    const HRESULT result = EnsureLoaded(module);
+    if (!IsLoaded())
         return result;
     if (count > 0 && (!names || !dispids))
         return E_POINTER;
-    for (UINT i = 0; i < count; ++i) {
-        if (FindCachedName(names[i], &dispids[i]))
+    // The usual request: every name cached. From the first one that is not,
+    // the type information takes part.
+    UINT i = 0;
+    while (i < count && FindCachedName(names[i], &dispids[i]))
+        ++i;
+    return i == count ? result : AskTypeInfoFrom(i, names, count, dispids);
+}
+
+HRESULT DispatchInfo::AskTypeInfoFrom(UINT first, LPOLESTR* names, UINT count, DISPID* dispids) const
+{
+    ITypeInfo* typeInfo = m_typeInfo.load(std::memory_order_acquire);
+    HRESULT result = S_OK;
+    for (UINT i = first; i < count; ++i) {
+        if (i > first && FindCachedName(names[i], &dispids[i]))
             continue;
         // The platform matches without regard to case and takes the names
         // after the first as parameter names; it answers the whole request.

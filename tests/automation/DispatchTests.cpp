@@ -163,6 +163,7 @@ TEST_F(Automation, NamesToDispids)
         // type information, which names the parameter 0.
         {{L"GetDataType", L"bstrProp"}, S_OK, {5000, 0}},
         {{L"GetDataType", L"pbstrType"}, S_OK, {5000, 1}},
+        {{L"getdatatype", L"bstrProp"}, S_OK, {5000, 0}},
         {{}, S_OK, {}},
     };
     for (const NameCase& c : cases) {
