@@ -2,9 +2,11 @@
 // event is recorded once on a host that does next to nothing, and its cost is
 // compared with the same host calls made directly, with the same arguments.
 // Also counts the module's import calls per event (allocations, locks and
-// anything else it calls through its import table), times loading (LoadLibrary,
-// creating the tool, the first type-information load) and gives the module
-// file's size. Prints its figures; asserts nothing.
+// anything else it calls through its import table), times loading (LoadLibrary
+// with FreeLibrary, creating the first tool, the first type-information load),
+// each also as a ratio to loading and freeing a do-nothing module built with
+// the same compilers (DoNothingModule.DLL beside the program), and gives the
+// module file's size. Prints its figures; asserts nothing.
 //
 // Usage: event_bench [module path, default Tarsiven.DLL beside the program]
 //                    [milliseconds per measurement, default 2] [rounds, default 15]
@@ -91,11 +93,33 @@ HRESULT PutNumSides(IVisualPlugin* tool, LONG sides)
     return dispatch->Invoke(1, IID_NULL, 0x0409, DISPATCH_PROPERTYPUT, &parameters, nullptr, nullptr, nullptr);
 }
 
-bool PrintLoadCost(const std::wstring& path, int cycles)
+// Median seconds of LoadLibrary + FreeLibrary of a module that nothing
+// calls; 0 when it cannot be loaded.
+double LoadAndFree(const std::wstring& path, int cycles)
 {
-    std::vector<double> load, create, typeInfo, unload;
+    std::vector<double> times;
     for (int i = 0; i < cycles; ++i) {
-        const double t0 = Now();
+        const double start = Now();
+        OwnedLibrary module = OwnedLibrary::Load(path.c_str());
+        if (!module) {
+            std::printf("cannot load %ls (error %lu)\n", path.c_str(), GetLastError());
+            return 0.0;
+        }
+        module.Reset();
+        times.push_back(Now() - start);
+    }
+    return Median(times);
+}
+
+// The module's load costs, each also as a ratio to loading and freeing the
+// do-nothing module built with the same compilers (doNothing, seconds).
+bool PrintLoadCost(const std::wstring& path, int cycles, double doNothing)
+{
+    const double loadAndFree = LoadAndFree(path, cycles);
+    if (loadAndFree == 0.0)
+        return false;
+    std::vector<double> create, typeInfo, unload;
+    for (int i = 0; i < cycles; ++i) {
         OwnedLibrary module = OwnedLibrary::Load(path.c_str());
         const double t1 = Now();
         if (!module) {
@@ -120,16 +144,19 @@ bool PrintLoadCost(const std::wstring& path, int cycles)
         tool.Reset();
         module.Reset();
         const double t4 = Now();
-        load.push_back(t1 - t0);
         create.push_back(t2 - t1);
         typeInfo.push_back(t3 - t2);
         unload.push_back(t4 - t3);
     }
-    std::printf("Load cost, median of %d cycles (microseconds)\n", cycles);
-    std::printf("  LoadLibrary                 %10.1f\n", Median(load) * 1e6);
-    std::printf("  CreateVisualPlugins         %10.1f\n", Median(create) * 1e6);
-    std::printf("  first type information      %10.1f\n", Median(typeInfo) * 1e6);
-    std::printf("  last Release + FreeLibrary  %10.1f\n", Median(unload) * 1e6);
+    auto row = [&](const char* what, double seconds) {
+        std::printf("  %-28s %10.1f %9.2fx\n", what, seconds * 1e6, seconds / doNothing);
+    };
+    std::printf("Load cost, median of %d cycles (microseconds), and its ratio to LoadLibrary + FreeLibrary\n"
+                "of the do-nothing module (%.1f microseconds)\n", cycles, doNothing * 1e6);
+    row("LoadLibrary + FreeLibrary", loadAndFree);
+    row("first CreateVisualPlugins", Median(create));
+    row("first type information", Median(typeInfo));
+    row("last Release + FreeLibrary", Median(unload));
     return true;
 }
 
@@ -160,7 +187,9 @@ int main(int argc, char** argv)
     std::printf("Module: %ls, %d-bit\n", path.c_str(), static_cast<int>(8 * sizeof(void*)));
     std::printf("Size: %lu bytes (%.1f KiB)\n\n", file.nFileSizeLow, file.nFileSizeLow / 1024.0);
     // Measured first, while the module is not loaded yet.
-    if (!PrintLoadCost(path, 21))
+    const int cycles = 21;
+    const double doNothing = LoadAndFree(BesideTheProgram(L"DoNothingModule.DLL"), cycles);
+    if (doNothing == 0.0 || !PrintLoadCost(path, cycles, doNothing))
         return 1;
 
     OwnedLibrary module = OwnedLibrary::Load(path.c_str());

@@ -114,7 +114,7 @@ int main(int argc, char** argv)
                 static_cast<unsigned long>(cachedResult));
     std::printf("  platform ITypeInfo       %10.1f ns/call  (%ld calls, result 0x%08lX)\n", platform, platformCalls,
                 static_cast<unsigned long>(platformResult));
-    std::printf("  ratio platform / cache   %10.1f x  (goal: at least 10 x)\n", platform / cached);
+    std::printf("  ratio platform / cache   %10.1f x  (goal: at least 25 x)\n", platform / cached);
     std::printf("  module locks taken       %10ld     (goal: 0 once loaded; hooked: %s)\n", static_cast<long>(locks),
                 hooked ? "yes" : "no");
     return 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstddef>
 
 #include "Vector3.h"
@@ -25,6 +27,12 @@ struct Matrix4 {
     static Matrix4 Scale(const Vector3& v);
     // Rotation about +X by an angle in degrees; +Y turns towards +Z.
     static Matrix4 RotationX(float degrees);
+
+private:
+    // Writes the four rows, each as one 16-byte store: the products read
+    // whole rows, and a row read right after it was written element by
+    // element would wait for the stores to reach the cache.
+    void SetRows(__m128 row0, __m128 row1, __m128 row2, __m128 row3);
 };
 
 static_assert(sizeof(Matrix4) == 64, "Matrix4 is exchanged with the host as 64 bytes");

@@ -1,6 +1,9 @@
 #include "PluginModule.h"
 
-PluginModule g_module;
+#include <type_traits>
+
+static_assert(std::is_trivially_destructible<PluginModule>::value, "the module state is never destroyed");
+__constinit PluginModule g_module;
 
 void PluginModule::Initialize(HINSTANCE instance, ClassEntry* classTable)
 {

@@ -70,10 +70,11 @@ private:
     HINSTANCE m_instance = nullptr;
     volatile LONG m_lockCount = 0;
     ClassEntry* m_classTable = nullptr;
-    CRITICAL_SECTION m_moduleLock;
-    CRITICAL_SECTION m_classTableLock;
+    CRITICAL_SECTION m_moduleLock = {};
+    CRITICAL_SECTION m_classTableLock = {};
     ExitCallback* m_exitCallbacks = nullptr;
 };
 
-// The state of this module, set up by DllMain.
+// The state of this module, set up by DllMain. Constant-initialised and
+// trivially destructible: no code runs before DllMain or after it.
 extern PluginModule g_module;

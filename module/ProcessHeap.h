@@ -8,15 +8,17 @@
 // (placement new) rather than made by the C++ library's operator new, which
 // would bring the exception runtime into the module.
 
-// An owned array of default-constructed T on the process heap, destroyed
-// element by element and freed when reset or destroyed. Not copyable.
+// An array of default-constructed T on the process heap, destroyed element by
+// element and freed by Reset (or by the next Allocate). It has no destructor,
+// so that a static holding one stays trivially destructible: the module has no
+// run time to run static destructors, and its exit callbacks call Reset
+// instead. Not copyable.
 template <typename T>
 class HeapArray {
 public:
-    HeapArray() = default;
+    constexpr HeapArray() = default;
     HeapArray(const HeapArray&) = delete;
     HeapArray& operator=(const HeapArray&) = delete;
-    ~HeapArray() { Reset(); }
 
     // Replaces the content with count new elements. False, and empty,
     // without memory (or for a count of 0).

@@ -1,8 +1,7 @@
 #include "DiscRing.h"
 
-#include <cmath>
-
 #include "Degrees.h"
+#include "SineAndCosine.h"
 
 namespace {
 constexpr double kDiscRadius = 0.5;
@@ -17,9 +16,11 @@ const DiscRing::Point* DiscRing::For(std::int32_t n)
     const float step = 360.0f / static_cast<float>(n);
     float degrees = 0.0f;
     for (std::int32_t k = 0; k < n; ++k) {
-        const double radians = DegreesToRadians(static_cast<double>(degrees));
-        m_points[k].x = static_cast<float>(std::cos(radians) * kDiscRadius);
-        m_points[k].y = static_cast<float>(std::sin(radians) * kDiscRadius);
+        double sine;
+        double cosine;
+        SineAndCosine(DegreesToRadians(static_cast<double>(degrees)), &sine, &cosine);
+        m_points[k].x = static_cast<float>(cosine * kDiscRadius);
+        m_points[k].y = static_cast<float>(sine * kDiscRadius);
         degrees += step;
     }
     m_sides = n;

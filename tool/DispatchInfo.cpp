@@ -1,17 +1,18 @@
 #include "DispatchInfo.h"
 
+#include <type_traits>
+
 #include "OwnedTypeRecord.h"
 #include "OwningRef.h"
 #include "PluginModule.h"
 #include "SampleTool.h"
 
-DispatchInfo g_dispatchInfo;
+// Freed by the module's exit callback (Cleanup), never by a destructor.
+static_assert(std::is_trivially_destructible<DispatchInfo>::value, "the module's statics are never destroyed");
+__constinit DispatchInfo g_dispatchInfo;
 
-HRESULT DispatchInfo::EnsureLoaded(PluginModule& module)
+HRESULT DispatchInfo::LoadOnce(PluginModule& module)
 {
-    if (m_typeInfo.load(std::memory_order_acquire))
-        return S_OK;
-
     HRESULT result = S_OK;
     bool loadedHere = false;
     {
@@ -85,28 +86,12 @@ void DispatchInfo::BuildNameCache(ITypeInfo* typeInfo)
             entry.m_name) {
             entry.m_length = static_cast<std::int32_t>(entry.m_name.Length());
             entry.m_dispid = function->memid;
+            // The lookup takes a cached name to end only at its length; a
+            // name with a zero inside is left out (no member has one).
+            if (lstrlenW(entry.m_name.Get()) != entry.m_length)
+                entry.m_name.Reset();
         }
     }
-}
-
-bool DispatchInfo::FindCachedName(const wchar_t* name, DISPID* dispid) const
-{
-    const std::int32_t length = lstrlenW(name);
-    // From the last entry: the exact, case-sensitive name of a member.
-    for (int i = m_nameCache.Count() - 1; i >= 0; --i) {
-        const NameCacheEntry& entry = m_nameCache[i];
-        if (!entry.m_name || entry.m_length != length)
-            continue;
-        const wchar_t* cached = entry.m_name.Get();
-        std::int32_t k = 0;
-        while (k < length && cached[k] == name[k])
-            ++k;
-        if (k == length) {
-            *dispid = entry.m_dispid;
-            return true;
-        }
-    }
-    return false;
 }
 
 HRESULT DispatchInfo::GetTypeInfo(PluginModule& module, ITypeInfo** typeInfo)
@@ -122,26 +107,6 @@ HRESULT DispatchInfo::GetTypeInfo(PluginModule& module, ITypeInfo** typeInfo)
     loaded->AddRef();
     *typeInfo = loaded;
     return S_OK;
-}
-
-HRESULT DispatchInfo::GetIDsOfNames(PluginModule& module, LPOLESTR* names, UINT count, DISPID* dispids)
-{
-    HRESULT result = EnsureLoaded(module);
-    ITypeInfo* typeInfo = m_typeInfo.load(std::memory_order_acquire);
-    if (!typeInfo)
-        return result;
-    if (count > 0 && (!names || !dispids))
-        return E_POINTER;
-    for (UINT i = 0; i < count; ++i) {
-        if (FindCachedName(names[i], &dispids[i]))
-            continue;
-        // The platform matches without regard to case and takes the names
-        // after the first as parameter names; it answers the whole request.
-        result = typeInfo->GetIDsOfNames(names, count, dispids);
-        if (FAILED(result))
-            return result;
-    }
-    return result;
 }
 
 HRESULT DispatchInfo::Invoke(PluginModule& module, IDispatch* instance, DISPID member, WORD flags,

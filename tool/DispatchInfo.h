@@ -27,13 +27,15 @@ public:
     // Loads the type information unless it is loaded already. S_OK when it
     // was loaded before, or by another thread while this one waited;
     // otherwise the result of the platform call that loaded it or failed.
-    HRESULT EnsureLoaded(PluginModule& module);
+    // Once loaded, a single unlocked test.
+    HRESULT EnsureLoaded(PluginModule& module) { return IsLoaded() ? S_OK : LoadOnce(module); }
 
     // The loaded type information with a reference added, or null and the
     // load's error.
     HRESULT GetTypeInfo(PluginModule& module, ITypeInfo** typeInfo);
 
-    // Exact names from the cache, everything else from the type information.
+    // Exact names from the cache, everything else from the type information
+    // (NameLookup.cpp).
     HRESULT GetIDsOfNames(PluginModule& module, LPOLESTR* names, UINT count, DISPID* dispids);
 
     HRESULT Invoke(PluginModule& module, IDispatch* instance, DISPID member, WORD flags, DISPPARAMS* params,
@@ -50,10 +52,15 @@ public:
     const NameCacheEntry& CachedName(int index) const { return m_nameCache[index]; }
 
 private:
+    // EnsureLoaded when nothing is loaded yet: loads under the module lock.
+    HRESULT LoadOnce(PluginModule& module);
     HRESULT Load(HINSTANCE instance, ITypeInfo** loaded);
     void BuildNameCache(ITypeInfo* typeInfo);
     // The DISPID of the cache entry that holds exactly this name.
     bool FindCachedName(const wchar_t* name, DISPID* dispid) const;
+    // GetIDsOfNames from the first name that is not cached on: the whole
+    // request to the type information, then the later names as before.
+    HRESULT AskTypeInfoFrom(UINT first, LPOLESTR* names, UINT count, DISPID* dispids) const;
 
     // The type information (ITypeInfo2 when it offers it); null until loaded.
     std::atomic<ITypeInfo*> m_typeInfo{nullptr};

@@ -155,10 +155,15 @@ TEST_F(Automation, NamesToDispids)
         {{L"corvalish"}, S_OK, {2}},
         {{L"Tarsiven"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
         {{L""}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+        // A member's name cut short or carried on is no member's name.
+        {{L"NumSide"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+        {{L"NumSidesX"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
+        {{L"GetDataTyp"}, DISP_E_UNKNOWNNAME, {DISPID_UNKNOWN}},
         // The parameter name is not a member: the whole request goes to the
         // type information, which names the parameter 0.
         {{L"GetDataType", L"bstrProp"}, S_OK, {5000, 0}},
         {{L"GetDataType", L"pbstrType"}, S_OK, {5000, 1}},
+        {{L"getdatatype", L"bstrProp"}, S_OK, {5000, 0}},
         {{}, S_OK, {}},
     };
     for (const NameCase& c : cases) {

@@ -175,6 +175,32 @@ TEST_F(FreshModule, TheLockIsTakenOnlyWhileLoading)
     EXPECT_EQ(tool->Release(), 0u);
 }
 
+// The module's exit callback runs at unload and gives back the module's
+// reference to the type information.
+TEST_F(FreshModule, UnloadReleasesTheModulesTypeInformation)
+{
+    IVisualPlugin* tool = module->CreateTool();
+    ASSERT_NE(tool, nullptr);
+    OwningRef<ITypeInfo> typeInfo;
+    {
+        OwningRef<IDispatch> dispatch;
+        ASSERT_EQ(tool->QueryInterface(guids::kIDispatch, reinterpret_cast<void**>(dispatch.Put())), S_OK);
+        ASSERT_EQ(dispatch->GetTypeInfo(0, 0x0409, typeInfo.Put()), S_OK);
+    }
+    EXPECT_EQ(tool->Release(), 0u);
+    // AddRef answers the count it made; the Release gives it back.
+    const ULONG whileLoaded = typeInfo->AddRef();
+    typeInfo->Release();
+
+    loadHook.reset();
+    module.reset();
+    ASSERT_FALSE(ModuleIsLoaded());
+    const ULONG afterUnload = typeInfo->AddRef();
+    typeInfo->Release();
+    EXPECT_EQ(afterUnload, whileLoaded - 1);
+    SetUp();
+}
+
 TEST_F(FreshModule, UnloadAndLoadAgainLoadsTheTypeInformationAgain)
 {
     for (int round = 0; round < 2; ++round) {

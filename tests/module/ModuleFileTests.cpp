@@ -89,9 +89,9 @@ TEST_F(ModuleFile, ExportsFiveEntriesAtTheirOrdinals)
     EXPECT_EQ(GetProcAddress(module.handle, MAKEINTRESOURCEA(6)), nullptr);
 }
 
-TEST_F(ModuleFile, ImportsOnlySystemLibraries)
+TEST_F(ModuleFile, ImportsOnlySystemLibrariesAndNoCRunTime)
 {
-    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "OLE32.DLL", "OLEAUT32.DLL", "MSVCRT.DLL"};
+    const std::set<std::string> system = {"KERNEL32.DLL", "USER32.DLL", "OLE32.DLL", "OLEAUT32.DLL"};
     const IMAGE_DATA_DIRECTORY& directory = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
     ASSERT_NE(directory.VirtualAddress, 0u);
     std::set<std::string> imported;
@@ -103,14 +103,23 @@ TEST_F(ModuleFile, ImportsOnlySystemLibraries)
     EXPECT_EQ(imported.count("OLEAUT32.DLL"), 1u);
 }
 
-// The module carries no C++ runtime: the file holds the tool's own code, the
-// C run time's start-up and the resources, within 32 KiB.
-TEST_F(ModuleFile, IsAtMost32KiB)
+// The module carries no C or C++ run time: the file holds the tool's own code
+// and data and the resources, within 24 KiB.
+TEST_F(ModuleFile, IsAtMost24KiB)
 {
     WIN32_FILE_ATTRIBUTE_DATA file = {};
     ASSERT_TRUE(GetFileAttributesExW(LoadedModule::Path().c_str(), GetFileExInfoStandard, &file));
     EXPECT_EQ(file.nFileSizeHigh, 0u);
-    EXPECT_LE(file.nFileSizeLow, 32u * 1024u);
+    EXPECT_LE(file.nFileSizeLow, 24u * 1024u);
+}
+
+// The C run time's start-up brings thread-local storage and its callbacks;
+// the module's entry point is its own DllMain and it has neither.
+TEST_F(ModuleFile, HasAnEntryPointAndNoThreadLocalStorage)
+{
+    EXPECT_NE(nt->OptionalHeader.AddressOfEntryPoint, 0u);
+    EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_TLS).VirtualAddress, 0u);
+    EXPECT_EQ(Directory(IMAGE_DIRECTORY_ENTRY_TLS).Size, 0u);
 }
 
 constexpr WORD kUsEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);

@@ -8,6 +8,7 @@
 #include "Bits.h"
 #include "DragBox.h"
 #include "Matrix4.h"
+#include "SineAndCosine.h"
 #include "Vector3.h"
 
 namespace {
@@ -147,6 +148,98 @@ TEST(Matrix4, MultiplyByRoundsTheRunningSumAfterEveryTerm)
     d.m[4] = FromBits(0x3F800001u);
     c.MultiplyBy(d);
     EXPECT_EQ(Bits(c.m[0]), 0x40800001u);
+}
+
+TEST(SineAndCosine, ZeroGivesSignedZeroAndOne)
+{
+    for (double zero : {0.0, -0.0}) {
+        double sine = 7.0;
+        double cosine = 7.0;
+        SineAndCosine(zero, &sine, &cosine);
+        EXPECT_EQ(std::signbit(sine), std::signbit(zero));
+        EXPECT_EQ(sine, 0.0);
+        EXPECT_EQ(cosine, 1.0);
+    }
+}
+
+TEST(SineAndCosine, ArgumentsBeyondTheProcessorsRangeAreReducedFirst)
+{
+    // FSINCOS takes |x| < 2^63 only; 2^70 and -2^64 need the reduction. An
+    // unreduced argument would come back as the sine itself.
+    for (double x : {1180591620717411303424.0, -18446744073709551616.0}) {
+        double sine = 7.0;
+        double cosine = 7.0;
+        SineAndCosine(x, &sine, &cosine);
+        EXPECT_LE(std::fabs(sine), 1.0) << x;
+        EXPECT_LE(std::fabs(cosine), 1.0) << x;
+        EXPECT_NEAR(sine * sine + cosine * cosine, 1.0, 1e-12) << x;
+    }
+}
+
+TEST(Matrix4, MultiplyByPutsEveryRowTimesEveryColumnInItsPlace)
+{
+    // Rows (1 2 3 4) ... (13 14 15 16) times rows of primes: every element of
+    // the product is a different whole number, reached only from its own row
+    // and column.
+    Matrix4 a;
+    for (int i = 0; i < 16; ++i)
+        a.m[i] = static_cast<float>(i + 1);
+    const float primes[16] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53};
+    Matrix4 b;
+    for (int i = 0; i < 16; ++i)
+        b.m[i] = primes[i];
+    a.MultiplyBy(b);
+    const float expected[16] = {257, 288, 320, 368, 565, 640, 720, 832, 873, 992, 1120, 1296, 1181, 1344, 1520, 1760};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(Bits(a.m[i]), Bits(expected[i])) << "element " << i;
+}
+
+// One element's four terms: this[i][k] and other[k][j] for k = 0..3.
+struct TermsCase {
+    const char* what;
+    std::uint32_t row[4];
+    std::uint32_t column[4];
+    std::uint32_t expected;
+};
+
+TEST(Matrix4, MultiplyBySumsInOrderRoundingAfterEveryTermInEveryElement)
+{
+    constexpr std::uint32_t kTwoToMinus24 = 0x33800000u;
+    constexpr std::uint32_t kTwoTo24 = 0x4B800000u;
+    constexpr std::uint32_t kMinusTwoTo24 = 0xCB800000u;
+    constexpr std::uint32_t kOnePlusUlp = 0x3F800001u;  // 1 + 2^-23
+    const TermsCase cases[] = {
+        // 1 + 2^-24 is a tie that rounds to 1 at every step. Rounding once at
+        // the end, or adding in reverse order, gives 1 + 3 x 2^-24, which ties
+        // to 1 + 2^-22 (0x3F800002); adding in pairs gives 1 + 2^-23.
+        {"each term rounded", {kOne, kTwoToMinus24, kTwoToMinus24, kTwoToMinus24}, {kOne, kOne, kOne, kOne}, kOne},
+        // 2^24 + 1 ties back to 2^24, and 2^24 - 2^24 is +0. Rounding once
+        // at the end, or adding in reverse order, keeps the 1.
+        {"cancelling, in order", {kTwoTo24, kOne, kMinusTwoTo24, 0}, {kOne, kOne, kOne, kOne}, 0},
+        // 3 + (1 + 2^-23)^2 = 4 + 2^-22 + 2^-46 in double, above the tie: up
+        // to 4 + 2^-21. A product rounded to single first would lose the
+        // 2^-46 and tie down to 4.
+        {"double products", {Bits(3.0f), kOnePlusUlp, 0, 0}, {kOne, kOnePlusUlp, 0, 0}, 0x40800001u},
+        // Every product is -0; the running sum starts at +0 and +0 + -0 is
+        // +0. A sum started at the first product would stay -0.
+        {"sum starts at +0", {kMinusOne, kMinusOne, kMinusOne, kMinusOne}, {0, 0, 0, 0}, 0},
+    };
+    for (const TermsCase& c : cases) {
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                // The terms at row i of this and column j of other; every
+                // other element of both is 0.
+                Matrix4 a = MatrixFromBits({});
+                Matrix4 b = MatrixFromBits({});
+                for (int k = 0; k < 4; ++k) {
+                    a.m[4 * i + k] = FromBits(c.row[k]);
+                    b.m[4 * k + j] = FromBits(c.column[k]);
+                }
+                a.MultiplyBy(b);
+                EXPECT_EQ(Bits(a.m[4 * i + j]), c.expected) << c.what << ", element " << i << ", " << j;
+            }
+        }
+    }
 }
 
 struct ExtentCase {
