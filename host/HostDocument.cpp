@@ -46,6 +46,14 @@ void HostDocument::EndEdit()
     undo.Close();
 }
 
+void HostDocument::Clear()
+{
+    skeleton.DetachBonesFrom(0);
+    undo.Clear();
+    changeDepth = 0;
+    openLabel.clear();
+}
+
 HostDocument::HostDocument(HostContext& context)
     : HostObject(context, "document"), skeleton(context, "skeleton"), feedbackMesh(context, "mesh")
 {

@@ -48,6 +48,11 @@ public:
     // closed for it (and counted), and the undo step closes.
     void EndEdit();
 
+    // Starts the document anew: no bones, no undo history and no open change
+    // (for a new or opened document). Ids marked taken without a bone stay
+    // taken.
+    void Clear();
+
     HostSkeleton skeleton;
     UndoStack undo{skeleton};
     HostMesh feedbackMesh;

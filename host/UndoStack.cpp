@@ -15,6 +15,7 @@ void UndoStack::Close()
     if (after > before) {
         Step step;
         step.label = m_open->label;
+        step.revision = ++m_lastRevision;
         step.firstBone = before;
         step.boneCount = after - before;
         m_done.push_back(std::move(step));
@@ -50,6 +51,14 @@ bool UndoStack::Redo()
     m_done.push_back(std::move(step));
     m_undone.pop_back();
     return true;
+}
+
+void UndoStack::Clear()
+{
+    m_open.reset();
+    m_done.clear();
+    m_undone.clear();
+    m_baseRevision = ++m_lastRevision;
 }
 
 std::string UndoStack::UndoLabel() const { return m_done.empty() ? std::string() : m_done.back().label; }

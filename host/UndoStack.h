@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,15 @@ public:
     bool Undo();
     bool Redo();
 
+    // Forgets every step, done and undone (the bones stay as they are): the
+    // history of a document that was just opened or started anew.
+    void Clear();
+
+    // Names the document's state as far as the history knows it: a new step,
+    // an undo, a redo or Clear changes it, and undoing back to a state gives
+    // that state's revision again, so "changed since saved" is a comparison.
+    std::uint64_t Revision() const { return m_done.empty() ? m_baseRevision : m_done.back().revision; }
+
     size_t UndoCount() const { return m_done.size(); }
     size_t RedoCount() const { return m_undone.size(); }
     // The label of the step Undo / Redo would act on, or empty.
@@ -40,6 +50,7 @@ public:
 private:
     struct Step {
         std::string label;
+        std::uint64_t revision = 0;  // the document's state once the step is done
         size_t firstBone = 0;  // index of its first bone in the skeleton
         size_t boneCount = 0;
         std::vector<std::unique_ptr<HostBone>> parked;  // its bones while undone
@@ -53,4 +64,6 @@ private:
     std::optional<OpenStep> m_open;
     std::vector<Step> m_done;
     std::vector<Step> m_undone;
+    std::uint64_t m_baseRevision = 0;  // the state with no step done
+    std::uint64_t m_lastRevision = 0;  // the last revision handed out
 };

@@ -163,3 +163,47 @@ TEST(UndoStackBrackets, NestedChangesAndAnEmptyBracket)
     EXPECT_EQ(host.document.skeleton.Bones().size(), 3u);
 }
 }  // namespace
+
+// The window marks a document changed while its revision differs from the
+// one it saved or opened: undoing back to that state makes it unchanged again.
+TEST_F(UndoHistory, RevisionNamesTheStateAndComesBackWithUndo)
+{
+    const std::uint64_t empty = undo.Revision();
+    Drag(180, 200, 220, 400);
+    const std::uint64_t one = undo.Revision();
+    Drag(380, 200, 420, 400);
+    const std::uint64_t two = undo.Revision();
+    EXPECT_NE(one, empty);
+    EXPECT_NE(two, one);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(undo.Revision(), one);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(undo.Revision(), empty);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(undo.Revision(), one);
+    // A new step after an undo is a state never seen before.
+    Drag(580, 200, 620, 400);
+    EXPECT_NE(undo.Revision(), two);
+    EXPECT_NE(undo.Revision(), one);
+    EXPECT_NE(undo.Revision(), empty);
+}
+
+TEST_F(UndoHistory, ClearStartsTheDocumentAnew)
+{
+    Drag(180, 200, 220, 400);
+    Drag(380, 200, 420, 400);
+    ASSERT_TRUE(undo.Undo());
+    const std::uint64_t before = undo.Revision();
+    host.document.Clear();
+    EXPECT_TRUE(host.document.skeleton.Bones().empty());
+    EXPECT_EQ(undo.UndoCount(), 0u);
+    EXPECT_EQ(undo.RedoCount(), 0u);
+    EXPECT_FALSE(undo.Undo());
+    EXPECT_FALSE(undo.Redo());
+    EXPECT_NE(undo.Revision(), before);
+    // The next skeleton is an ordinary step of the new history, its ids free again.
+    Drag(580, 200, 620, 400);
+    EXPECT_EQ(RootXs(), (std::vector<float>{10.0f}));
+    EXPECT_EQ(host.document.skeleton.Bones()[0]->id, 1);
+    EXPECT_EQ(undo.UndoCount(), 1u);
+}

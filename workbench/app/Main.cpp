@@ -107,7 +107,9 @@ int Run(Options options)
         Print("\n");
     if (options.window) {
         // The panel as the user left it, then the document, as a batch run prints them.
-        RunWindow(tool, host, options.gesture);
+        const bool exportsOnClose = !options.svgPath.empty() || !options.gltfPath.empty() ||
+                                    !options.glbPath.empty() || !options.bvhPath.empty();
+        RunWindow(tool, host, options.gesture, exportsOnClose);
         Print(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
         Print(PanelText(ReadPropertyPanel(tool)) + "\n");

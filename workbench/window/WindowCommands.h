@@ -7,5 +7,12 @@ enum WindowCommand : int {
     kCommandRedo,
     kCommandBoneNames,
     kCommandSnap,
+    kCommandNew = 110,
+    kCommandOpen,
+    kCommandSave,
+    kCommandSaveAs,
+    kCommandExportPicture,
+    kCommandExportGlb,
+    kCommandExportBvh,
     kCommandFirstViewType = 200,  // + the view type number, for each type the host offers
 };

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "DocumentFile.h"
 #include "SidePanel.h"
 #include "Text.h"
 #include "ViewTypes.h"
@@ -26,7 +27,17 @@ void SetStatus(WindowSession& session, StatusPart part, const std::string& text)
 
 HMENU BuildMenu()
 {
+    HMENU exports = CreatePopupMenu();
+    AppendMenuW(exports, MF_STRING, kCommandExportPicture, L"&Picture (SVG)...");
+    AppendMenuW(exports, MF_STRING, kCommandExportGlb, L"&GLB...");
+    AppendMenuW(exports, MF_STRING, kCommandExportBvh, L"&BVH...");
     HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, kCommandNew, L"&New\tCtrl+N");
+    AppendMenuW(file, MF_STRING, kCommandOpen, L"&Open...\tCtrl+O");
+    AppendMenuW(file, MF_STRING, kCommandSave, L"&Save\tCtrl+S");
+    AppendMenuW(file, MF_STRING, kCommandSaveAs, L"Save &As...\tCtrl+Shift+S");
+    AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(exports), L"&Export");
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(file, MF_STRING, kCommandQuit, L"&Quit\tCtrl+Q");
     HMENU edit = CreatePopupMenu();
     AppendMenuW(edit, MF_STRING, kCommandUndo, L"&Undo\tCtrl+Z");
@@ -96,6 +107,18 @@ void OnCommand(WindowSession& session, int command)
     UndoStack& undo = session.host.document.undo;
     if (command == kCommandQuit) {
         SendMessageW(session.frame, WM_CLOSE, 0, 0);
+    } else if (command == kCommandNew) {
+        NewDocument(session);
+    } else if (command == kCommandOpen) {
+        OpenDocument(session);
+    } else if (command == kCommandSave || command == kCommandSaveAs) {
+        if (!DragUnderWay(session))
+            SaveDocument(session, command == kCommandSaveAs);
+    } else if (command == kCommandExportPicture || command == kCommandExportGlb || command == kCommandExportBvh) {
+        if (!DragUnderWay(session))
+            ExportDocument(session, command == kCommandExportPicture ? ExportKind::Picture
+                                    : command == kCommandExportGlb   ? ExportKind::Glb
+                                                                     : ExportKind::Bvh);
     } else if (command == kCommandUndo) {
         if (DragUnderWay(session))
             return;
@@ -159,8 +182,12 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
         OnCommand(*session, LOWORD(wParam));
         return 0;
     case WM_CLOSE:
-        DestroyWindow(frame);
+        // Unsaved changes are kept unless the user agrees to lose them.
+        if (MayClose(*session))
+            DestroyWindow(frame);
         return 0;
+    case WM_QUERYENDSESSION:
+        return MayClose(*session) ? TRUE : FALSE;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -184,6 +211,7 @@ void RefreshStatus(WindowSession& session)
     const size_t skeletons = session.host.document.skeleton.ChildrenOf(nullptr).size();
     SetStatus(session, kPartSkeletons, "Skeletons: " + std::to_string(skeletons));
     UpdateMenu(session);
+    SetWindowTextW(session.frame, WindowTitle(session).c_str());
 }
 
 void RepaintView(WindowSession& session)
@@ -227,6 +255,8 @@ HACCEL CreateFrameShortcuts()
     std::vector<ACCEL> keys = {
         {FCONTROL | FVIRTKEY, 'Z', kCommandUndo},   {FCONTROL | FVIRTKEY, 'Y', kCommandRedo},
         {FCONTROL | FVIRTKEY, 'Q', kCommandQuit},   {FVIRTKEY, 'N', kCommandBoneNames},
+        {FCONTROL | FVIRTKEY, 'N', kCommandNew},    {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
+        {FCONTROL | FVIRTKEY, 'S', kCommandSave},   {FCONTROL | FSHIFT | FVIRTKEY, 'S', kCommandSaveAs},
         {FVIRTKEY, 'S', kCommandSnap},
     };
     for (const ViewType& type : OfferedViewTypes())

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Gesture.h"
+
 #include "IVisualPlugin.h"
 #include "SubstituteHost.h"
 #include "ViewSetup.h"
@@ -12,6 +14,8 @@
 // What the workbench window's parts share: the attached tool, the host it is
 // attached to, the view the user works in and the window handles.
 struct WindowSession {
+    WindowSession(IVisualPlugin& attachedTool, SubstituteHost& hostOfTool) : tool(attachedTool), host(hostOfTool) {}
+
     IVisualPlugin& tool;
     SubstituteHost& host;
     std::int16_t view = 0;      // the host's number for the one view shown
@@ -19,11 +23,20 @@ struct WindowSession {
     double pixelsPerUnit = kWindowPixelsPerUnit;
     bool showBoneNames = true;
 
+    std::wstring documentPath;        // where the document was last saved or opened from; empty before
+    std::uint64_t savedRevision = 0;  // the undo history's revision when it was
+    bool exportsOnClose = false;      // the command line named files that closing writes
+
     HWND frame = nullptr;
     HWND viewWindow = nullptr;
     HWND panel = nullptr;
     HWND statusBar = nullptr;
 };
+
+// The view as a gesture made by hand: its view, view type, snap setting and
+// grid, with no pixels (for the picture, and for the report once the window
+// closes).
+Gesture WindowGesture(const WindowSession& session);
 
 // Registers one of the window's classes, once per process: a later call for
 // the same name (a second window in one run) finds it registered.

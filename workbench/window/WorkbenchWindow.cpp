@@ -56,9 +56,11 @@ bool TypingInBox()
 }
 }  // namespace
 
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view)
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose)
 {
     WindowSession session{tool, host};
+    session.exportsOnClose = exportsOnClose;
+    session.savedRevision = host.document.undo.Revision();
     session.view = view.view;
     session.viewType = view.viewType;
     host.views.snapEnabled = view.snap ? 1 : 0;
@@ -83,13 +85,19 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view)
         DispatchMessageW(&message);
     }
     DestroyAcceleratorTable(shortcuts);
-    view.viewType = session.viewType;
-    view.snap = host.views.snapEnabled != 0;
-    view.gridSize = host.views.gridSize;
-    view.buttonDown = ScreenPoint{0, 0};
-    view.drags.clear();
-    view.byHand = true;
+    view = WindowGesture(session);
     Print(WindowClosedText(host) + "\n");
+}
+
+Gesture WindowGesture(const WindowSession& session)
+{
+    Gesture gesture;
+    gesture.view = session.view;
+    gesture.viewType = session.viewType;
+    gesture.snap = session.host.views.snapEnabled != 0;
+    gesture.gridSize = session.host.views.gridSize;
+    gesture.byHand = true;
+    return gesture;
 }
 
 std::string WindowClosedText(const SubstituteHost& host)

@@ -13,8 +13,10 @@
 // view and the panel's boxes lie on the screen, and returns when the window
 // is closed, leaving in `view` the view type, snap setting and grid the user
 // ended with (and no pixels: the window's gestures were the user's).
+// `exportsOnClose` says the command line named files to write once the
+// window closes, which counts as saving: closing then asks nothing.
 // Throws WorkbenchError when the window cannot be opened.
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view);
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose);
 
 // The line printed when the window closes: skeletons, undo and redo steps.
 std::string WindowClosedText(const SubstituteHost& host);

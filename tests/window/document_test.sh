@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The window's document, kept and opened again as a person does it, under a
+# private Xvfb display with real X input:
+#  1. two skeletons, Ctrl+S through the Save As dialog (the title loses its
+#     star), a third, Alt+F4 answered No: exit code 0, three skeletons
+#     printed, the file holds the two saved ones and passes the validator;
+#  2. a new window opens that file with Ctrl+O: both skeletons drawn where
+#     they were made, the title names the file, a file that is no document
+#     is refused with a message box and changes nothing, and Alt+F4 asks
+#     nothing: the printed tree is the saved one, bone for bone;
+#  3. a changed document: Alt+F4 answered Cancel keeps the window, Yes asks
+#     for a path and saves there.
+#
+# Usage: document_test.sh <workbench.exe> <output-dir>
+set -euo pipefail
+workbench=$(realpath "$1")
+out=$(realpath -m "$2")
+here=$(dirname "$(realpath "$0")")
+root=$(realpath "$here/../..")
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr "$out"/*.gltf
+
+. "$here/window-driver.sh"
+
+# The bone lines of a printed document ("  name (id N) ..."), first N of them.
+bone_lines() { sed -n '/^Skeleton: /,$p' "$out/$1.txt" | grep -E '^ +[^ ]' | head -n "$2"; }
+first_hip() { near "$joint" -7 1.2 "$1"; }
+both_hips() { near "$joint" -7 1.2 "$1" && near "$joint" 4 3.2 "$1"; }
+
+# 1: make two, save, make a third, close without saving it.
+start_window make
+[ "$(window_title)" = "Untitled - Tarsiven workbench" ] && pass "a new window is Untitled, unchanged" \
+  || fail "title at start: $(window_title)"
+drag -10 6 -4 -6     # hip at (-7, 1.2)
+drag 1 8 7 -4        # hip at (4, 3.2)
+[ "$(window_title)" = "Untitled* - Tarsiven workbench" ] && pass "after two drags the title has a star" \
+  || fail "title after two drags: $(window_title)"
+xdotool key ctrl+s
+answer_file_dialog "Save As" "$out/saved.gltf"
+wait_for_line '^Saved .*saved\.gltf \(2 skeletons\)$' && pass "Ctrl+S saved two skeletons" || fail "no 'Saved' line"
+[ "$(window_title)" = "saved.gltf - Tarsiven workbench" ] && pass "the title names the saved file, no star" \
+  || fail "title after saving: $(window_title)"
+drag -2 -4 2 -12     # hip at (0, -6.8)
+[ "$(window_title)" = "saved.gltf* - Tarsiven workbench" ] && pass "a change after saving brings the star back" \
+  || fail "title after the third drag: $(window_title)"
+finish_window n
+[ "$(hips_in make | grep -c .)" -eq 3 ] && pass "answered No: the printed document holds three skeletons" \
+  || fail "roots after session 1: $(hips_in make)"
+grep -q '"name":"Skeleton 2"' "$out/saved.gltf" && ! grep -q '"name":"Skeleton 3"' "$out/saved.gltf" \
+  && pass "the saved file holds the two skeletons made before Ctrl+S" || fail "saved.gltf does not hold two skeletons"
+validator="$root/build/node-tools/node_modules"
+if [ -d "$validator/gltf-validator" ]; then
+  node "$root/tests/tools/validate-gltf.js" "$validator" "$out/saved.gltf" && pass "the saved file passes the glTF validator" \
+    || fail "the glTF validator rejects the saved file"
+else
+  fail "the glTF validator is not installed in $validator (tests/tools/install-gltf-validator.sh)"
+fi
+
+# 2: open it again in a new window.
+printf 'not a glTF document' > "$out/not-a-document.gltf"
+start_window open
+xdotool key ctrl+o
+question_showing && fail "Ctrl+O on an unchanged document asked a question"
+answer_file_dialog "Open" "$out/saved.gltf"
+wait_for_line '^Opened .*saved\.gltf \(2 skeletons\)$' && pass "Ctrl+O opened two skeletons" || fail "no 'Opened' line"
+[ "$(window_title)" = "saved.gltf - Tarsiven workbench" ] && pass "the title names the opened file, no star" \
+  || fail "title after opening: $(window_title)"
+settle opened both_hips && pass "both skeletons drawn where they were made: hips at (-7, 1.2) and (4, 3.2)" \
+  || fail "opened skeletons not drawn where they were made"
+xdotool key ctrl+o
+answer_file_dialog "Open" "$out/not-a-document.gltf"
+if question_showing; then
+  pass "a file that is no document gets a message box"
+  xdotool key Return; sleep 0.5
+else
+  fail "no message box for a file that is no document"
+fi
+grep -q "^workbench: cannot open '.*not-a-document\.gltf': " "$out/open.stderr" \
+  && pass "the refusal names the file on stderr" || fail "stderr after the refusal: $(cat "$out/open.stderr")"
+settle refused both_hips && pass "after the refusal both skeletons are still drawn" || fail "the refusal changed the view"
+[ "$(window_title)" = "saved.gltf - Tarsiven workbench" ] && pass "after the refusal the document is still saved.gltf" \
+  || fail "title after the refusal: $(window_title)"
+finish_window
+grep -q '^Window closed: 2 skeletons, 0 undo steps, 0 redo steps$' "$out/open.txt" \
+  && pass "nothing asked on closing; two skeletons, an empty undo history" \
+  || fail "after session 2: $(grep '^Window closed' "$out/open.txt" || echo nothing)"
+if [ "$(bone_lines open 1000 | wc -l)" -eq 42 ] && diff <(bone_lines make 42) <(bone_lines open 1000) >/dev/null; then
+  pass "the opened tree is the saved one: 42 bones with their names, ids and worlds"
+else
+  fail "the opened tree differs from the saved one"; diff <(bone_lines make 42) <(bone_lines open 1000) || true
+fi
+
+# 3: the question's Cancel and Yes.
+start_window keep
+drag -10 6 -4 -6
+xdotool key alt+F4; sleep 0.6
+answer_question Escape
+kill -0 "$wine_pid" 2>/dev/null && pass "Cancel keeps the window open" || fail "Cancel closed the window"
+settle kept first_hip && pass "after Cancel the skeleton is still there" || fail "after Cancel the skeleton is gone"
+xdotool key alt+F4; sleep 0.6
+answer_question y
+answer_file_dialog "Save As" "$out/kept.gltf"
+for _ in $(seq 1 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+if kill -0 "$wine_pid" 2>/dev/null; then
+  fail "Yes and a path did not close the window"
+else
+  wait "$wine_pid" && pass "Yes saved and closed, exit code 0" || fail "Yes: exit code $?"
+fi
+wine_pid=
+grep -q '"name":"Skeleton 1"' "$out/kept.gltf" 2>/dev/null && pass "Yes wrote the document to the path given" \
+  || fail "no kept.gltf"
+
+end_test

@@ -1,0 +1,193 @@
+#include "DocumentFile.h"
+
+#include <cstdio>
+
+#include "DocumentReader.h"
+#include "Failure.h"
+#include "FileDialogs.h"
+#include "OutputFile.h"
+#include "SkeletonExport.h"
+#include "SkeletonReport.h"
+#include "SvgPicture.h"
+#include "Text.h"
+#include "ViewWindow.h"
+
+namespace {
+const wchar_t kWindowName[] = L"Tarsiven workbench";
+const wchar_t kUntitled[] = L"Untitled";
+
+// What happened, in the status bar and as a line on stdout for whoever
+// watches the run.
+void Announce(WindowSession& session, const std::string& line)
+{
+    ShowMessage(session, line);
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// A file that could not be read or written: a line on stderr, as a batch run
+// gives it, and a message box the user has to acknowledge.
+void Complain(WindowSession& session, const std::string& message)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "workbench: %s\n", message.c_str());
+    std::fflush(stderr);
+    ShowMessage(session, message);
+    MessageBoxW(session.frame, Wide(message).c_str(), kWindowName, MB_OK | MB_ICONERROR);
+}
+
+std::wstring FileNameOf(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring DocumentName(const WindowSession& session)
+{
+    return session.documentPath.empty() ? kUntitled : FileNameOf(session.documentPath);
+}
+
+std::string SkeletonCount(const WindowSession& session)
+{
+    const size_t count = session.host.document.skeleton.ChildrenOf(nullptr).size();
+    return std::to_string(count) + (count == 1 ? " skeleton" : " skeletons");
+}
+
+// The document as it now stands counts as saved (or freshly opened).
+void MarkSaved(WindowSession& session) { session.savedRevision = session.host.document.undo.Revision(); }
+
+// New and Open wait while a drag is under way: its step is not complete.
+bool DragUnderWay(WindowSession& session)
+{
+    if (!ViewIsDragging(session.viewWindow))
+        return false;
+    ShowMessage(session, "Finish the drag first");
+    return true;
+}
+
+// Writes the files in one step, or explains why not. True when written.
+bool Write(WindowSession& session, const OutputFiles& files)
+{
+    try {
+        files.WriteAll();
+        return true;
+    } catch (const WorkbenchError& error) {
+        Complain(session, error.message);
+        return false;
+    }
+}
+}  // namespace
+
+bool DocumentChanged(const WindowSession& session)
+{
+    return session.host.document.undo.Revision() != session.savedRevision;
+}
+
+std::wstring WindowTitle(const WindowSession& session)
+{
+    return DocumentName(session) + (DocumentChanged(session) ? L"*" : L"") + L" - " + kWindowName;
+}
+
+bool SaveDocument(WindowSession& session, bool askForPath)
+{
+    std::wstring path = session.documentPath;
+    if (path.empty() || askForPath) {
+        path = AskPathToSave(session.frame, FileKind::Document, path);
+        if (path.empty())
+            return false;
+    }
+    OutputFiles files;
+    try {
+        ExportSkeletons(session.host.document.skeleton, {path, L"", L""}, files);
+    } catch (const WorkbenchError& error) {
+        Complain(session, error.message);
+        return false;
+    }
+    if (!Write(session, files))
+        return false;
+    session.documentPath = path;
+    MarkSaved(session);
+    Announce(session, "Saved " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+    RefreshStatus(session);
+    return true;
+}
+
+bool MayDiscardChanges(WindowSession& session)
+{
+    if (!DocumentChanged(session))
+        return true;
+    const std::wstring question = L"Save changes to " + DocumentName(session) + L" before closing?";
+    switch (MessageBoxW(session.frame, question.c_str(), kWindowName, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES:
+        return SaveDocument(session, false);
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MayClose(WindowSession& session) { return session.exportsOnClose || MayDiscardChanges(session); }
+
+void NewDocument(WindowSession& session)
+{
+    if (DragUnderWay(session) || !MayDiscardChanges(session))
+        return;
+    session.host.document.Clear();
+    session.documentPath.clear();
+    MarkSaved(session);
+    Announce(session, "New document");
+    RepaintView(session);
+    RefreshStatus(session);
+}
+
+void OpenDocument(WindowSession& session)
+{
+    if (DragUnderWay(session) || !MayDiscardChanges(session))
+        return;
+    const std::wstring path = AskPathToOpen(session.frame);
+    if (path.empty())
+        return;
+    // Read and check the whole file first: a refusal leaves the document as it was.
+    DocumentModel model;
+    std::string reason;
+    if (!ReadDocumentFile(path, model, reason)) {
+        Complain(session, "cannot open '" + Utf8(path) + "': " + reason);
+        return;
+    }
+    session.host.document.Clear();
+    CreateSkeletons(model, session.host);
+    session.documentPath = path;
+    MarkSaved(session);
+    Announce(session, "Opened " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+    RepaintView(session);
+    RefreshStatus(session);
+}
+
+void ExportDocument(WindowSession& session, ExportKind kind)
+{
+    const FileKind fileKind =
+        kind == ExportKind::Picture ? FileKind::Picture : kind == ExportKind::Glb ? FileKind::Glb : FileKind::Bvh;
+    const std::wstring path = AskPathToSave(session.frame, fileKind, L"");
+    if (path.empty())
+        return;
+    OutputFiles files;
+    ExportReport report;
+    try {
+        if (kind == ExportKind::Picture)
+            files.Add(path, SvgPicture(session.host, WindowGesture(session)), "picture");
+        else
+            report = ExportSkeletons(session.host.document.skeleton,
+                                     {L"", kind == ExportKind::Glb ? path : L"", kind == ExportKind::Bvh ? path : L""},
+                                     files);
+    } catch (const WorkbenchError& error) {
+        Complain(session, error.message);
+        return;
+    }
+    if (files.Empty()) {
+        ShowMessage(session, "Nothing to export: the document has no skeleton");
+        return;
+    }
+    if (Write(session, files))
+        Announce(session, "Exported " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+}

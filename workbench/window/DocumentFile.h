@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "WindowSession.h"
+
+// The window's document as a file: saved as glTF (the same file as --gltf,
+// which the document reader opens again), opened through the document
+// reader, started anew, exported; and the question asked before unsaved
+// changes are thrown away. A file that cannot be read or written gets a
+// message box with the system's reason (and the same line on stderr); the
+// document stays as it was and no half-written file is left.
+
+// True while the document differs from what was last saved or opened.
+bool DocumentChanged(const WindowSession& session);
+
+// "skeletons.gltf* - Tarsiven workbench": the file name ("Untitled" before
+// the first save), a star while changed.
+std::wstring WindowTitle(const WindowSession& session);
+
+// Saves to the document's path, asking for one first when it has none or
+// when `askForPath`. False when the user cancelled or the file could not be
+// written.
+bool SaveDocument(WindowSession& session, bool askForPath);
+
+// "Save changes to <name> before closing?" with Yes, No and Cancel, when the
+// document has unsaved changes: Yes saves, No throws them away, Cancel
+// keeps them. True when the caller may go on.
+bool MayDiscardChanges(WindowSession& session);
+
+// Closing asks the same question, except when the command line named files
+// to export on closing: writing them counts as saving.
+bool MayClose(WindowSession& session);
+
+// A new, empty document with no undo history, after the question.
+void NewDocument(WindowSession& session);
+
+// Asks for a document and replaces the current one with it, after the
+// question; the undo history starts empty. A file that cannot be read
+// changes nothing.
+void OpenDocument(WindowSession& session);
+
+// Writes the picture, a GLB or BVH of the document to a path the user picks.
+enum class ExportKind { Picture, Glb, Bvh };
+void ExportDocument(WindowSession& session, ExportKind kind);
