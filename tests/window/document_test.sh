@@ -37,7 +37,7 @@ drag 1 8 7 -4        # hip at (4, 3.2)
   || fail "title after two drags: $(window_title)"
 xdotool key ctrl+s
 answer_file_dialog "Save As" "$out/saved.gltf"
-wait_for_line '^Saved .*saved\.gltf \(2 skeletons\)$' && pass "Ctrl+S saved two skeletons" || fail "no 'Saved' line"
+wait_for_line '^Status: Saved .*saved\.gltf \(2 skeletons\)$' && pass "Ctrl+S saved two skeletons" || fail "no 'Saved' line"
 [ "$(window_title)" = "saved.gltf - Tarsiven workbench" ] && pass "the title names the saved file, no star" \
   || fail "title after saving: $(window_title)"
 drag -2 -4 2 -12     # hip at (0, -6.8)
@@ -62,7 +62,7 @@ start_window open
 xdotool key ctrl+o
 question_showing && fail "Ctrl+O on an unchanged document asked a question"
 answer_file_dialog "Open" "$out/saved.gltf"
-wait_for_line '^Opened .*saved\.gltf \(2 skeletons\)$' && pass "Ctrl+O opened two skeletons" || fail "no 'Opened' line"
+wait_for_line '^Status: Opened .*saved\.gltf \(2 skeletons\)$' && pass "Ctrl+O opened two skeletons" || fail "no 'Opened' line"
 [ "$(window_title)" = "saved.gltf - Tarsiven workbench" ] && pass "the title names the opened file, no star" \
   || fail "title after opening: $(window_title)"
 settle opened both_hips && pass "both skeletons drawn where they were made: hips at (-7, 1.2) and (4, 3.2)" \

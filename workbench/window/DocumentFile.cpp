@@ -16,15 +16,6 @@ namespace {
 const wchar_t kWindowName[] = L"Tarsiven workbench";
 const wchar_t kUntitled[] = L"Untitled";
 
-// What happened, in the status bar and as a line on stdout for whoever
-// watches the run.
-void Announce(WindowSession& session, const std::string& line)
-{
-    ShowMessage(session, line);
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 // A file that could not be read or written: a line on stderr, as a batch run
 // gives it, and a message box the user has to acknowledge.
 void Complain(WindowSession& session, const std::string& message)
@@ -107,7 +98,7 @@ bool SaveDocument(WindowSession& session, bool askForPath)
         return false;
     session.documentPath = path;
     MarkSaved(session);
-    Announce(session, "Saved " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+    ShowMessage(session, "Saved " + Utf8(path) + " (" + SkeletonCount(session) + ")");
     RefreshStatus(session);
     return true;
 }
@@ -136,7 +127,7 @@ void NewDocument(WindowSession& session)
     session.host.document.Clear();
     session.documentPath.clear();
     MarkSaved(session);
-    Announce(session, "New document");
+    ShowMessage(session, "New document");
     RepaintView(session);
     RefreshStatus(session);
 }
@@ -159,7 +150,7 @@ void OpenDocument(WindowSession& session)
     CreateSkeletons(model, session.host);
     session.documentPath = path;
     MarkSaved(session);
-    Announce(session, "Opened " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+    ShowMessage(session, "Opened " + Utf8(path) + " (" + SkeletonCount(session) + ")");
     RepaintView(session);
     RefreshStatus(session);
 }
@@ -189,5 +180,5 @@ void ExportDocument(WindowSession& session, ExportKind kind)
         return;
     }
     if (Write(session, files))
-        Announce(session, "Exported " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+        ShowMessage(session, "Exported " + Utf8(path) + " (" + SkeletonCount(session) + ")");
 }

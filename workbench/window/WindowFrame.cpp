@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "DocumentFile.h"
+#include "PrintLine.h"
 #include "SidePanel.h"
 #include "Text.h"
 #include "ViewTypes.h"
@@ -201,7 +202,11 @@ void ShowCursorPosition(WindowSession& session, const Vector3& world)
     SetStatus(session, kPartCursor, "x " + Decimal(world.x) + "  y " + Decimal(world.y) + "  z " + Decimal(world.z));
 }
 
-void ShowMessage(WindowSession& session, const std::string& message) { SetStatus(session, kPartMessage, message); }
+void ShowMessage(WindowSession& session, const std::string& message)
+{
+    SetStatus(session, kPartMessage, message);
+    PrintLine("Status: " + message);
+}
 
 void RefreshStatus(WindowSession& session)
 {
@@ -210,6 +215,11 @@ void RefreshStatus(WindowSession& session)
               "View type " + std::to_string(session.viewType) + (type ? std::string(": ") + type->name : ""));
     const size_t skeletons = session.host.document.skeleton.ChildrenOf(nullptr).size();
     SetStatus(session, kPartSkeletons, "Skeletons: " + std::to_string(skeletons));
+    const std::string counts = DocumentCountsText(session.host);
+    if (counts != session.printedCounts) {
+        session.printedCounts = counts;
+        PrintLine("Document: " + counts);
+    }
     UpdateMenu(session);
     SetWindowTextW(session.frame, WindowTitle(session).c_str());
 }

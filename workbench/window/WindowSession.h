@@ -26,6 +26,7 @@ struct WindowSession {
     std::wstring documentPath;        // where the document was last saved or opened from; empty before
     std::uint64_t savedRevision = 0;  // the undo history's revision when it was
     bool exportsOnClose = false;      // the command line named files that closing writes
+    std::string printedCounts;        // the document's counts as last printed
 
     HWND frame = nullptr;
     HWND viewWindow = nullptr;
@@ -42,9 +43,15 @@ Gesture WindowGesture(const WindowSession& session);
 // the same name (a second window in one run) finds it registered.
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor, HBRUSH background);
 
-// Status bar and menu upkeep, done by the frame (WindowFrame.cpp).
+// Status bar and menu upkeep, done by the frame (WindowFrame.cpp). Each
+// message also goes to stdout as "Status: <message>", and the document's
+// counts as "Document: <counts>" whenever they change, for whoever watches
+// the run (the window tests read them).
 void ShowCursorPosition(WindowSession& session, const Vector3& world);
 void ShowMessage(WindowSession& session, const std::string& message);
 void RefreshStatus(WindowSession& session);
+
+// "2 skeletons, 2 undo steps, 1 redo step"
+std::string DocumentCountsText(const SubstituteHost& host);
 // Repaints the view now: the tool's OnPaint, then the picture.
 void RepaintView(WindowSession& session);

@@ -1,8 +1,8 @@
 #include "WorkbenchWindow.h"
 
-#include <cstdio>
 
 #include "Failure.h"
+#include "PrintLine.h"
 #include "SidePanel.h"
 #include "Text.h"
 #include "ViewWindow.h"
@@ -10,12 +10,6 @@
 #include "WindowSession.h"
 
 namespace {
-void Print(const std::string& text)
-{
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-}
-
 POINT OnScreen(HWND window, int x, int y)
 {
     POINT p{x, y};
@@ -32,7 +26,7 @@ void PrintLayout(const WindowSession& session)
     RECT area;
     GetClientRect(session.viewWindow, &area);
     const ViewCamera camera = CameraFor(session, session.viewWindow);
-    Print("Window: \"Tarsiven workbench\", view " + std::to_string(session.view) + " of " +
+    PrintText("Window: \"Tarsiven workbench\", view " + std::to_string(session.view) + " of " +
           std::to_string(area.right) + " x " + std::to_string(area.bottom) + " pixels at screen " +
           At(OnScreen(session.viewWindow, 0, 0)) + ", world origin at screen " +
           At(OnScreen(session.viewWindow, static_cast<int>(camera.originX), static_cast<int>(camera.originY))) +
@@ -40,7 +34,7 @@ void PrintLayout(const WindowSession& session)
     for (const auto& control : SidePanelControls(session.panel)) {
         RECT box;
         GetClientRect(control.second, &box);
-        Print("  panel box " + control.first + " at screen " +
+        PrintText("  panel box " + control.first + " at screen " +
               At(OnScreen(control.second, box.right / 2, box.bottom / 2)) + "\n");
     }
 }
@@ -86,7 +80,7 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool ex
     }
     DestroyAcceleratorTable(shortcuts);
     view = WindowGesture(session);
-    Print(WindowClosedText(host) + "\n");
+    PrintText(WindowClosedText(host) + "\n");
 }
 
 Gesture WindowGesture(const WindowSession& session)
@@ -100,11 +94,13 @@ Gesture WindowGesture(const WindowSession& session)
     return gesture;
 }
 
-std::string WindowClosedText(const SubstituteHost& host)
+std::string DocumentCountsText(const SubstituteHost& host)
 {
     const size_t skeletons = host.document.skeleton.ChildrenOf(nullptr).size();
     const UndoStack& undo = host.document.undo;
-    return "Window closed: " + std::to_string(skeletons) + " skeleton" + (skeletons == 1 ? "" : "s") + ", " +
+    return std::to_string(skeletons) + " skeleton" + (skeletons == 1 ? "" : "s") + ", " +
            std::to_string(undo.UndoCount()) + " undo step" + (undo.UndoCount() == 1 ? "" : "s") + ", " +
-           std::to_string(undo.RedoCount()) + " redo step" + (undo.RedoCount() == 1 ? "" : "s") + "\n";
+           std::to_string(undo.RedoCount()) + " redo step" + (undo.RedoCount() == 1 ? "" : "s");
 }
+
+std::string WindowClosedText(const SubstituteHost& host) { return "Window closed: " + DocumentCountsText(host) + "\n"; }
