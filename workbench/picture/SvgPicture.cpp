@@ -359,6 +359,8 @@ std::string GestureCaption(const Gesture& gesture)
     const std::string snap = gesture.snap ? "; snap on, grid " + Short(gesture.gridSize) : std::string("; snap off");
     if (gesture.byHand)
         return "Dragged by hand in the window, last in " + where + snap + ".";
+    if (gesture.skipped)
+        return "No gesture: the document as opened from a file.";
     std::string text = "Gesture in " + where + ": button-down at pixel " + Pixel(gesture.buttonDown);
     const size_t drags = gesture.drags.size();
     for (size_t i = 0; i < drags && i < 3; ++i)
@@ -401,7 +403,7 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture)
     for (size_t i = 0; i < panels.size(); ++i) {
         const PixelBox frame{kGap + static_cast<double>(i % 2) * (kPanelWidth + kGap),
                              kGap + static_cast<double>(i / 2) * (kPanelHeight + kGap), kPanelWidth, kPanelHeight};
-        std::vector<std::string> left = AddPanel(body, panels[i], frame, scene, panels[i].viewType == gesture.viewType);
+        std::vector<std::string> left = AddPanel(body, panels[i], frame, scene, !gesture.skipped && panels[i].viewType == gesture.viewType);
         if (!left.empty())
             omitted.push_back(panels[i].name + ": " + Joined(left));
     }
