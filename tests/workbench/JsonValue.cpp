@@ -22,9 +22,10 @@ public:
         v.boolean = value;
         return Add(std::move(v));
     }
-    // A whole number's text is its digits ("-0" reads as 0, which compares
-    // equal); a float keeps the text as written.
-    bool number_integer(number_integer_t value) override { return Number(std::to_string(value)); }
+    // A whole number's text is its digits (JSON allows no others), and a
+    // float keeps the text as written. The parser reports a whole number
+    // without a sign as unsigned, so a signed 0 was written "-0".
+    bool number_integer(number_integer_t value) override { return Number(value == 0 ? "-0" : std::to_string(value)); }
     bool number_unsigned(number_unsigned_t value) override { return Number(std::to_string(value)); }
     bool number_float(number_float_t, const string_t& text) override { return Number(text); }
     bool string(string_t& text) override

@@ -549,8 +549,9 @@ TEST(Workbench, ADocumentThatCannotBeReadChangesNothing)
         ASSERT_EQ(lines.size(), 1u) << run.err;
         EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
         EXPECT_EQ(lines[0].size() - std::min(lines[0].size(), c.end.size()), lines[0].rfind(c.end)) << lines[0];
-        if (c.end.empty())
+        if (c.end.empty()) {
             EXPECT_EQ(lines[0], c.line);
+        }
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(GetFileAttributesW(svg.c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(GetFileAttributesW(gltf.c_str()), INVALID_FILE_ATTRIBUTES);

@@ -10,8 +10,6 @@
 namespace {
 // The ids the tool hands out, lowest first (0 when none is left).
 constexpr std::int32_t kFirstFreeId = 1, kLastFreeId = 253, kNoFreeId = 0;
-// From 2^128 - 2^103 on, a double rounds to a float infinity.
-constexpr double kFloatOverflow = 0x1.ffffffp127;
 
 // The joints of every skin, each node once, in the order the skins list them.
 std::vector<int> JointNodes(const Json& document, const std::vector<DocumentNode>& nodes, const BufferTable& buffers)
@@ -52,23 +50,6 @@ std::vector<int> JointNodes(const Json& document, const std::vector<DocumentNode
             CheckInverseBindMatrices(document, buffers, *matrices, list->size(), At(where, "inverseBindMatrices"));
     }
     return joints;
-}
-
-double BlockDeterminant(const Matrix4& m)
-{
-    double rows[3][3];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            rows[r][c] = m.m[4 * r + c];
-    return Determinant(rows);
-}
-
-bool AllFinite(const Matrix4& m)
-{
-    for (float value : m.m)
-        if (!std::isfinite(value))
-            return false;
-    return true;
 }
 
 // The bone's matrix as the host keeps it, in single precision.

@@ -58,8 +58,6 @@ float FloatAt(const Json& value, const std::string& where)
     const double number = value.get<double>();
     if (!std::isfinite(number))
         Refuse(where, "not a finite number");
-    // From 2^128 - 2^103 on, a double rounds to a float infinity.
-    constexpr double kFloatOverflow = 0x1.ffffffp127;
     if (std::fabs(number) >= kFloatOverflow)
         Refuse(where, ExactDecimal(number) + " is beyond the range of a 32-bit float");
     return static_cast<float>(number);

@@ -34,6 +34,9 @@ void RequireArray(const Json& value, const std::string& where, std::size_t maxIt
 std::size_t IndexAt(const Json& value, std::size_t count, const std::string& where, const char* kind);
 // A whole number from 0 to `max`.
 std::uint64_t WholeAt(const Json& value, std::uint64_t max, const std::string& where);
+// From 2^128 - 2^103 on, a double rounds to a float infinity.
+constexpr double kFloatOverflow = 0x1.ffffffp127;
+
 // A number that a 32-bit float holds (JSON has no NaN or infinity; a number
 // too large for a double never gets past the parser).
 float FloatAt(const Json& value, const std::string& where);

@@ -193,6 +193,10 @@ void AddPlaneGrid(std::string& svg, const Mapping& m, const PixelBox& area)
     const double vTop = (m.originY - area.y) / m.scale, vBottom = (m.originY - area.y - area.height) / m.scale;
     if (!std::isfinite(uLeft) || (uRight - uLeft) / step > 64 || (vTop - vBottom) / step > 64)
         return;
+    // Far from the origin a step can be too small to move a coordinate
+    // (1e30 + 1 is 1e30): no grid there, rather than a loop that never ends.
+    if (uLeft + step == uLeft || uRight + step == uRight || vTop + step == vTop || vBottom + step == vBottom)
+        return;
     svg += "    <g class=\"grid\" stroke=\"#E4E4E4\" stroke-width=\"1\">\n";
     for (double u = std::ceil(uLeft / step) * step; u <= uRight; u += step) {
         double x = m.originX + u * m.scale;
