@@ -3,168 +3,90 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace {
-class Parser {
-public:
-    explicit Parser(const std::string& text) : m_text(text) {}
+#include <nlohmann/json.hpp>
 
-    JsonValue Document()
+namespace {
+using Json = nlohmann::json;
+
+// Builds JsonValue trees from nlohmann's parser events, keeping each
+// number's text as written and each object's members in file order.
+class Builder : public nlohmann::json_sax<Json> {
+public:
+    JsonValue root;
+
+    bool null() override { return Add(JsonValue{}); }
+    bool boolean(bool value) override
     {
-        JsonValue value = Value();
-        Blanks();
-        if (m_at != m_text.size())
-            Fail("text after the value");
-        return value;
+        JsonValue v;
+        v.kind = JsonValue::kBool;
+        v.boolean = value;
+        return Add(std::move(v));
+    }
+    // A whole number's text is its digits (JSON allows no others), and a
+    // float keeps the text as written. The parser reports a whole number
+    // without a sign as unsigned, so a signed 0 was written "-0".
+    bool number_integer(number_integer_t value) override { return Number(value == 0 ? "-0" : std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return Number(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t& text) override { return Number(text); }
+    bool string(string_t& text) override
+    {
+        JsonValue v;
+        v.kind = JsonValue::kString;
+        v.text = text;
+        return Add(std::move(v));
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return Open(JsonValue::kObject); }
+    bool key(string_t& name) override
+    {
+        m_keys.push_back(name);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(JsonValue::kArray); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override
+    {
+        throw std::runtime_error("JSON: not valid at offset " + std::to_string(position));
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& what)
+    bool Number(const std::string& text)
     {
-        throw std::runtime_error("JSON: " + what + " at offset " + std::to_string(m_at));
+        JsonValue v;
+        v.kind = JsonValue::kNumber;
+        v.text = text;
+        return Add(std::move(v));
     }
 
-    void Blanks()
+    bool Open(JsonValue::Kind kind)
     {
-        while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\n' || m_text[m_at] == '\r' ||
-                                         m_text[m_at] == '\t'))
-            ++m_at;
+        JsonValue v;
+        v.kind = kind;
+        m_open.push_back(std::move(v));
+        return true;
     }
-
-    bool Take(char c)
+    bool Close()
     {
-        Blanks();
-        if (m_at < m_text.size() && m_text[m_at] == c) {
-            ++m_at;
-            return true;
+        JsonValue done = std::move(m_open.back());
+        m_open.pop_back();
+        return Add(std::move(done));
+    }
+    bool Add(JsonValue value)
+    {
+        if (m_open.empty()) {
+            root = std::move(value);
+        } else if (m_open.back().kind == JsonValue::kObject) {
+            m_open.back().members.emplace_back(m_keys.back(), std::move(value));
+            m_keys.pop_back();
+        } else {
+            m_open.back().items.push_back(std::move(value));
         }
-        return false;
-    }
-
-    void Expect(char c)
-    {
-        if (!Take(c))
-            Fail(std::string("expected '") + c + "'");
-    }
-
-    bool Word(const char* word)
-    {
-        const std::string w(word);
-        if (m_text.compare(m_at, w.size(), w) != 0)
-            return false;
-        m_at += w.size();
         return true;
     }
 
-    std::string String()
-    {
-        Expect('"');
-        std::string result;
-        while (m_at < m_text.size() && m_text[m_at] != '"') {
-            char c = m_text[m_at++];
-            if (static_cast<unsigned char>(c) < 0x20)
-                Fail("control character in a string");
-            if (c != '\\') {
-                result += c;
-                continue;
-            }
-            if (m_at >= m_text.size())
-                Fail("unfinished escape");
-            char e = m_text[m_at++];
-            switch (e) {
-            case '"': case '\\': case '/': result += e; break;
-            case 'n': result += '\n'; break;
-            case 't': result += '\t'; break;
-            case 'r': result += '\r'; break;
-            case 'b': result += '\b'; break;
-            case 'f': result += '\f'; break;
-            case 'u': {
-                if (m_at + 4 > m_text.size())
-                    Fail("short \\u escape");
-                unsigned code = static_cast<unsigned>(std::strtoul(m_text.substr(m_at, 4).c_str(), nullptr, 16));
-                m_at += 4;
-                if (code >= 0x100)
-                    Fail("\\u escape beyond Latin-1");
-                result += static_cast<char>(code);
-                break;
-            }
-            default: Fail("unknown escape");
-            }
-        }
-        if (m_at >= m_text.size())
-            Fail("unfinished string");
-        ++m_at;
-        return result;
-    }
-
-    JsonValue Value()
-    {
-        Blanks();
-        if (m_at >= m_text.size())
-            Fail("missing value");
-        JsonValue value;
-        const char c = m_text[m_at];
-        if (c == '{') {
-            value.kind = JsonValue::kObject;
-            ++m_at;
-            if (Take('}'))
-                return value;
-            do {
-                Blanks();
-                std::string key = String();
-                Expect(':');
-                value.members.emplace_back(key, Value());
-            } while (Take(','));
-            Expect('}');
-        } else if (c == '[') {
-            value.kind = JsonValue::kArray;
-            ++m_at;
-            if (Take(']'))
-                return value;
-            do
-                value.items.push_back(Value());
-            while (Take(','));
-            Expect(']');
-        } else if (c == '"') {
-            value.kind = JsonValue::kString;
-            value.text = String();
-        } else if (Word("true") || Word("false")) {
-            value.kind = JsonValue::kBool;
-            value.boolean = m_text[m_at - 1] == 'e' && m_text[m_at - 2] == 'u';
-        } else if (Word("null")) {
-            value.kind = JsonValue::kNull;
-        } else {
-            // -? int frac? exp?
-            const size_t start = m_at;
-            auto digits = [&] {
-                size_t from = m_at;
-                while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9')
-                    ++m_at;
-                return m_at > from;
-            };
-            if (m_text[m_at] == '-')
-                ++m_at;
-            if (!digits())
-                Fail("not a value");
-            if (m_at < m_text.size() && m_text[m_at] == '.') {
-                ++m_at;
-                if (!digits())
-                    Fail("no digits after the point");
-            }
-            if (m_at < m_text.size() && (m_text[m_at] == 'e' || m_text[m_at] == 'E')) {
-                ++m_at;
-                if (m_at < m_text.size() && (m_text[m_at] == '+' || m_text[m_at] == '-'))
-                    ++m_at;
-                if (!digits())
-                    Fail("no digits in the exponent");
-            }
-            value.kind = JsonValue::kNumber;
-            value.text = m_text.substr(start, m_at - start);
-        }
-        return value;
-    }
-
-    const std::string& m_text;
-    size_t m_at = 0;
+    std::vector<JsonValue> m_open;  // the arrays and objects being read, innermost last
+    std::vector<std::string> m_keys;
 };
 }  // namespace
 
@@ -205,4 +127,9 @@ const JsonValue& JsonValue::operator[](size_t index) const
     return items[index];
 }
 
-JsonValue ParseJson(const std::string& text) { return Parser(text).Document(); }
+JsonValue ParseJson(const std::string& text)
+{
+    Builder builder;
+    Json::sax_parse(text, &builder);
+    return std::move(builder.root);
+}

@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-// A small JSON reader for the tests, written apart from the workbench's
-// writers: it reads what a glTF file holds, no more. Numbers keep their text,
-// so that a float can be read back exactly.
+// JSON as the tests read it, through nlohmann's parser (Debian's
+// nlohmann-json3-dev), apart from the workbench's writers. Numbers keep
+// their text, so that a float can be read back exactly, and objects keep
+// their members in file order.
 struct JsonValue {
     enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
     Kind kind = kNull;
@@ -25,4 +26,5 @@ struct JsonValue {
 };
 
 // Throws std::runtime_error, naming the offset, when the text is not JSON.
+// Strings are UTF-8.
 JsonValue ParseJson(const std::string& text);

@@ -167,6 +167,7 @@ const OptionCase kOptionCases[] = {
          return o.settings.size() == 1 && o.settings[0].name == L"NumSides" && o.settings[0].value == L"7";
      }},
     {"--script FILE", {L"--script", L"s.js"}, [](const Options& o) { return o.scriptPath == L"s.js"; }},
+    {"--open FILE", {L"--open", L"x.gltf"}, [](const Options& o) { return o.openPath == L"x.gltf"; }},
     {"--view N", {L"--view", L"2"}, [](const Options& o) { return o.gesture.view == 2; }},
     {"--view-type T", {L"--view-type", L"5"}, [](const Options& o) { return o.gesture.viewType == 5; }},
     {"--snap GRID", {L"--no-snap", L"--snap", L"0.5"},
@@ -237,4 +238,15 @@ TEST(WorkbenchOptions, TheReadmeListsTheOptionsOfTheTable)
     ASSERT_NE(to, std::string::npos) << "no line " << end;
     from += begin.size();
     EXPECT_EQ(readme.substr(from, to - from), OptionsMarkdown()) << "the list to paste:\n" << OptionsMarkdown();
+}
+
+// An opened document is not joined by the built-in gesture; --down, before
+// or after --open, makes one.
+TEST(WorkbenchOptions, OpenReplaysNoGestureUnlessDownGivesOne)
+{
+    EXPECT_FALSE(ParseOptions({}).gesture.skipped);
+    EXPECT_TRUE(ParseOptions({L"--open", L"x.gltf"}).gesture.skipped);
+    EXPECT_TRUE(ParseOptions({L"--open", L"x.gltf", L"--view-type", L"4", L"--no-up"}).gesture.skipped);
+    EXPECT_FALSE(ParseOptions({L"--open", L"x.gltf", L"--down", L"1,2"}).gesture.skipped);
+    EXPECT_FALSE(ParseOptions({L"--down", L"1,2", L"--open", L"x.gltf"}).gesture.skipped);
 }

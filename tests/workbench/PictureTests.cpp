@@ -300,6 +300,20 @@ TEST(Picture, HugeAndNonFinitePositionsAreReportedInTheCaptionNotDrawnOffThePane
             << picture.svg.Caption();
     }
     {
+        // A lone bone so far out that a grid step of 1 cannot move its
+        // coordinate (as an opened document may hold): drawn, with no grid
+        // there, instead of a grid that never ends.
+        SubstituteHost host;
+        Matrix4 farOut;
+        farOut.m[12] = 1e30f;
+        host.document.skeleton.AddBone("hip", 1, farOut, nullptr);
+        const Picture picture = Draw(host, Gesture());
+        EXPECT_NE(picture.svg.Caption().find("Huge positions (a coordinate beyond 1e+06 units), drawn to their "
+                                             "panel's scale: hip; the largest coordinate is 1e+30."),
+                  std::string::npos)
+            << picture.svg.Caption();
+    }
+    {
         // A document whose abdomen (and so the chest below it) is not finite.
         SubstituteHost host;
         Matrix4 broken;

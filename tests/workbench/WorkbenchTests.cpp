@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -409,5 +410,150 @@ TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
                                   line.find(c.errorLine) != std::string::npos);
             EXPECT_TRUE(found) << run.err;
         }
+    }
+}
+
+namespace {
+// The printed tree: every line from "Skeleton: N bones" on, up to the first
+// line that is not part of it.
+std::vector<std::string> TreeLines(const std::string& out)
+{
+    std::vector<std::string> tree;
+    bool inTree = false;
+    for (const std::string& line : Lines(out)) {
+        if (line.rfind("Skeleton: ", 0) == 0)
+            inTree = true;
+        else if (inTree && line.rfind("  ", 0) != 0)
+            break;
+        if (inTree)
+            tree.push_back(line);
+    }
+    return tree;
+}
+}  // namespace
+
+// A file the workbench wrote, opened again, gives back the same printed
+// tree: names, ids, offsets and worlds. For gestures in the front view, the
+// back view (the hip turned half round) and view type 6 (the tool's own
+// turn), and for a file holding two skeletons, as glTF and as GLB.
+TEST(Workbench, OpeningAFileTheWorkbenchWroteGivesBackTheSameTree)
+{
+    struct Case {
+        const wchar_t* name;
+        std::vector<std::wstring> gesture;
+    };
+    const Case cases[] = {
+        {L"front", {}},
+        {L"back", {L"--view-type", L"4"}},
+        {L"type6", {L"--view-type", L"6", L"--no-snap", L"--down", L"300,500", L"--drag", L"520,120"}},
+    };
+    std::wstring front;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8Of(c.name));
+        const std::wstring path = ScratchDirectory() + L"\\round-" + c.name + L".gltf";
+        std::vector<std::wstring> arguments = c.gesture;
+        arguments.insert(arguments.end(), {L"--gltf", path});
+        const WorkbenchRun made = RunWorkbench(arguments);
+        ASSERT_EQ(made.exitCode, 0u) << made.err;
+        const WorkbenchRun opened = RunWorkbench({L"--open", path});
+        ASSERT_EQ(opened.exitCode, 0u) << opened.err;
+        EXPECT_TRUE(HasLine(opened.out, "Opened: " + Utf8Of(path) + " (1 skeleton, 21 bones)")) << opened.out;
+        EXPECT_TRUE(HasLine(opened.out, "No gesture: the document as opened (--down makes one)")) << opened.out;
+        EXPECT_EQ(opened.out.find("button-down"), std::string::npos) << "no gesture is replayed";
+        ASSERT_EQ(TreeLines(made.out).size(), 22u) << made.out;
+        EXPECT_EQ(TreeLines(opened.out), TreeLines(made.out));
+        if (front.empty())
+            front = path;
+    }
+    // The front view's tree, opened, is still the one worked out by hand.
+    std::vector<std::string> storage;
+    const std::vector<ExpectedBone> tree = ParsedTree(RunWorkbench({L"--open", front}).out, &storage);
+    ASSERT_EQ(tree.size(), 21u);
+    for (size_t i = 0; i < tree.size(); ++i) {
+        EXPECT_STREQ(tree[i].name, kBuiltInSkeleton[i].name);
+        EXPECT_EQ(tree[i].id, kBuiltInSkeleton[i].id);
+        EXPECT_STREQ(tree[i].world, kBuiltInSkeleton[i].world);
+    }
+
+    // A gesture of one's own on the opened document adds a second skeleton,
+    // with the ids after the first's; the two come back from glTF and GLB.
+    const std::wstring two = ScratchDirectory() + L"\\two.gltf", twoGlb = ScratchDirectory() + L"\\two.glb";
+    const WorkbenchRun both = RunWorkbench({L"--open", front, L"--view-type", L"4", L"--down", L"275,46", L"--drag",
+                                            L"590,690", L"--gltf", two, L"--glb", twoGlb});
+    ASSERT_EQ(both.exitCode, 0u) << both.err;
+    EXPECT_TRUE(HasLine(both.out, "Skeleton: 42 bones")) << both.out;
+    EXPECT_TRUE(HasLine(both.out, "  hip                    id  22  offset (-1.000, 3.000, 0.000)  world (-1.000, 3.000, 0.000)"))
+        << both.out;
+    for (const std::wstring& path : {two, twoGlb}) {
+        const WorkbenchRun opened = RunWorkbench({L"--open", path});
+        ASSERT_EQ(opened.exitCode, 0u) << opened.err;
+        EXPECT_TRUE(HasLine(opened.out, "Opened: " + Utf8Of(path) + " (2 skeletons, 42 bones)")) << opened.out;
+        EXPECT_EQ(TreeLines(opened.out), TreeLines(both.out));
+    }
+}
+
+// A document from another program: its names are shown escaped in the
+// report, the journal and the picture, never raw; a huge coordinate is
+// loaded, printed whole and exported as the export writes any float.
+TEST(Workbench, AnotherProgramsDocumentIsShownEscapedAndWhole)
+{
+    const std::wstring path = ScratchDirectory() + L"\\elsewhere.gltf";
+    const std::wstring svg = ScratchDirectory() + L"\\elsewhere.svg", gltf = ScratchDirectory() + L"\\again.gltf";
+    WriteText(path, "{\"asset\":{\"version\":\"2.0\",\"generator\":\"elsewhere\"},"
+                    "\"nodes\":[{\"name\":\"a\\u0007b\",\"translation\":[1e30,0,0],\"children\":[1]},"
+                    "{\"name\":\"H\\u00fcfte\",\"translation\":[0,1,0]}],"
+                    "\"skins\":[{\"joints\":[0,1]}]}");
+    const WorkbenchRun run = RunWorkbench({L"--open", path, L"--journal", L"--svg", svg, L"--gltf", gltf});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    // 1e30 as a float is 1000000015047466219876688855040.
+    for (const char* line :
+         {"  a\\u0007b               id   1  offset (1000000015047466219876688855040.000, 0.000, 0.000)  world "
+          "(1000000015047466219876688855040.000, 0.000, 0.000)",
+          "    H\\u00fcfte           id   2  offset (0.000, 1.000, 0.000)  world "
+          "(1000000015047466219876688855040.000, 1.000, 0.000)",
+          "  skeleton.CreateRootBone \"a\\u0007b\" 1 [1 0 0 0 0 1 0 0 0 0 1 0 1e+30 0 0 1]",
+          "  bone:a\\u0007b.AddChildBone \"H\\u00fcfte\" 2 [1 0 0 0 0 1 0 0 0 0 1 0 0 1 0 1]"})
+        EXPECT_TRUE(HasLine(run.out, line)) << "missing: " << line << "\n" << run.out;
+    const std::string picture = ReadFileText(svg);
+    EXPECT_NE(picture.find("data-bone=\"a\\u0007b\""), std::string::npos);
+    EXPECT_NE(picture.find("No gesture: the document as opened from a file."), std::string::npos);
+    for (const std::string* text : {&run.out, &picture})
+        for (unsigned char c : *text)
+            ASSERT_TRUE(c >= 0x20 || c == '\n') << "a raw control character";
+    EXPECT_NE(ReadFileText(gltf).find("\"translation\":[1e+30,0,0]"), std::string::npos);
+}
+
+// A document that is refused ends the run with exit code 7 and one line
+// naming the file, what is wrong and where, before anything is printed or
+// written.
+TEST(Workbench, ADocumentThatCannotBeReadChangesNothing)
+{
+    const std::wstring bad = ScratchDirectory() + L"\\bad.gltf";
+    WriteText(bad, "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{},{},{},{},{},{},{},{\"children\":[1,2,1000000]}]}");
+    struct Case {
+        std::wstring path;
+        std::string line;  // the start of the line on stderr
+        std::string end;   // and its end
+    };
+    const Case cases[] = {
+        {bad, "workbench: cannot open '" + Utf8Of(bad) + "': nodes/7/children/2: node 1000000 does not exist", ""},
+        // A file that cannot be read: the system's reason.
+        {ScratchDirectory() + L"\\absent.gltf", "workbench: cannot open '" + Utf8Of(ScratchDirectory()) + "\\absent.gltf': ",
+         "(0x80070002)"},
+    };
+    const std::wstring svg = ScratchDirectory() + L"\\never.svg", gltf = ScratchDirectory() + L"\\never.gltf";
+    for (const Case& c : cases) {
+        const WorkbenchRun run = RunWorkbench({L"--open", c.path, L"--svg", svg, L"--gltf", gltf});
+        EXPECT_EQ(run.exitCode, 7u) << run.err;
+        const std::vector<std::string> lines = Lines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        EXPECT_EQ(lines[0].size() - std::min(lines[0].size(), c.end.size()), lines[0].rfind(c.end)) << lines[0];
+        if (c.end.empty()) {
+            EXPECT_EQ(lines[0], c.line);
+        }
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(GetFileAttributesW(svg.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesW(gltf.c_str()), INVALID_FILE_ATTRIBUTES);
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentReader.h"
 #include "Failure.h"
 #include "GestureReplay.h"
 #include "JournalText.h"
@@ -73,10 +74,26 @@ private:
     IVisualPlugin& m_tool;
 };
 
+std::string Counted(size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 int Run(Options options)
 {
+    // The document to open is read and checked first: a file that is refused
+    // ends the run before anything is loaded, printed or written.
+    DocumentModel opened;
+    if (!options.openPath.empty()) {
+        std::string reason;
+        if (!ReadDocumentFile(options.openPath, opened, reason))
+            throw WorkbenchError{kExitDocumentUnreadable, "cannot open '" + Utf8(options.openPath) + "': " + reason};
+    }
+
     ComApartment com;
     SubstituteHost host;
+    // Its skeletons are the document's before the tool, or any fault, meets the host.
+    CreateSkeletons(opened, host);
 
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
@@ -85,6 +102,9 @@ int Run(Options options)
           (module.ToolCount() == 1 ? "" : "s") + ")\n");
     Print("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
           "\nIcon: " + identity.icon + "\n\n");
+    if (!options.openPath.empty())
+        Print("Opened: " + Utf8(options.openPath) + " (" + Counted(opened.SkeletonCount(), "skeleton", "skeletons") +
+              ", " + Counted(opened.bones.size(), "bone", "bones") + ")\n\n");
 
     // Faults are in place before the tool first meets the host.
     for (const FaultRequest& request : options.faults) {
@@ -113,8 +133,12 @@ int Run(Options options)
         Print(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
         Print(PanelText(ReadPropertyPanel(tool)) + "\n");
-        GestureReplay replay = ReplayGesture(tool, host, options.gesture);
-        Print(GestureText(options.gesture, replay, host) + "\n");
+        if (options.gesture.skipped) {
+            Print("No gesture: the document as opened (--down makes one)\n\n");
+        } else {
+            GestureReplay replay = ReplayGesture(tool, host, options.gesture);
+            Print(GestureText(options.gesture, replay, host) + "\n");
+        }
     }
     Print(SkeletonText(host.document.skeleton));
 

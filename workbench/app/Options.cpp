@@ -141,6 +141,10 @@ const std::vector<OptionRow>& OptionTable()
          "run a JScript (`.js`) or VBScript (`.vbs`) file through the platform's script engine before the gesture; "
          "the tool is the named item `Tool`, and `Workbench.Echo(...)` prints a line",
          [](const std::wstring& v, Options& o, ParseState&) { o.scriptPath = NotEmpty("--script", v); }},
+        {"--open", "FILE",
+         "load a glTF 2.0 document (`.gltf` or `.glb`) into the host's document before anything else runs; the "
+         "built-in gesture is then not replayed, only one given with `--down` (see Opening a document)",
+         [](const std::wstring& v, Options& o, ParseState&) { o.openPath = NotEmpty("--open", v); }},
         {"--view", "N", "the view number of the gesture, 0 to " + std::to_string(kWorkbenchViews - 1) + " (default 0)",
          SetView},
         {"--view-type", "T",
@@ -207,6 +211,9 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
         }
         row->apply(value, options, state);
     }
+    // An opened document is the run's subject: a gesture runs on it only when asked for.
+    if (!options.openPath.empty() && !state.ownButtonDown)
+        options.gesture.skipped = true;
     return options;
 }
 
@@ -270,7 +277,7 @@ std::string UsageText()
             "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"
             "Exit codes: 0 success, 1 other failure, 2 malformed option or gesture, 3 module\n"
             "not loadable, 4 not a tool module, 5 unknown property or rejected value, 6 script\n"
-            "error.\n";
+            "error, 7 the document to open cannot be read.\n";
     return text;
 }
 

@@ -28,6 +28,7 @@ struct Options {
     std::wstring gltfPath;  // empty: no glTF export
     std::wstring glbPath;   // empty: no GLB export
     std::wstring bvhPath;   // empty: no BVH export
+    std::wstring openPath;  // empty: start with an empty document
     bool window = false;   // open the interactive window instead of replaying the gesture
     bool help = false;
 };

@@ -8,6 +8,23 @@ double Determinant(const double a[3][3])
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
+double BlockDeterminant(const Matrix4& m)
+{
+    double rows[3][3];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows[r][c] = m.m[4 * r + c];
+    return Determinant(rows);
+}
+
+bool AllFinite(const Matrix4& m)
+{
+    for (float value : m.m)
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
 TurnAndScale SplitTurnAndScale(const Matrix4& m)
 {
     TurnAndScale split{};

@@ -18,6 +18,11 @@ TurnAndScale SplitTurnAndScale(const Matrix4& m);
 
 // The determinant of a 3x3 block of rows.
 double Determinant(const double rows[3][3]);
+// The determinant of a matrix's 3x3 block, worked in double.
+double BlockDeterminant(const Matrix4& m);
+
+// Whether every element is finite.
+bool AllFinite(const Matrix4& m);
 
 // The inverse of an affine matrix (last column 0, 0, 0, 1), worked in
 // double; its last column stays exactly 0, 0, 0, 1. The block must not be

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <set>
 
+#include "BoneTransform.h"
+
 namespace {
 void AddSubtree(const HostSkeleton& skeleton, const HostBone& bone, int parent, ExportedSkeleton& out)
 {
@@ -13,14 +15,6 @@ void AddSubtree(const HostSkeleton& skeleton, const HostBone& bone, int parent, 
     const int self = static_cast<int>(out.joints.size()) - 1;
     for (const HostBone* child : skeleton.ChildrenOf(&bone))
         AddSubtree(skeleton, *child, self, out);
-}
-
-bool AllFinite(const Matrix4& m)
-{
-    for (float value : m.m)
-        if (!std::isfinite(value))
-            return false;
-    return true;
 }
 }  // namespace
 

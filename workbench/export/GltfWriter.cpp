@@ -120,6 +120,10 @@ std::string JointNode(const ExportedJoint& joint, const std::vector<int>& childr
             items.push_back(std::to_string(child));
         node += ",\"children\":" + JsonArray(items);
     }
+    // The bone's own name and id, which the node's name cannot carry (it is
+    // unique in the file): opening the file gives them back (DocumentReader.h).
+    node += ",\"extras\":{\"tarsiven\":{\"boneId\":" + std::to_string(joint.bone->id) +
+            ",\"boneName\":" + JsonString(joint.bone->boneName) + "}}";
     return node + "}";
 }
 

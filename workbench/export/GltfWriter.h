@@ -12,7 +12,8 @@
 //
 // Per skeleton: a node named after the skeleton, above its root bone; one
 // node per bone, named after it, holding the bone's local transform (its
-// translation is the bone's offset from its parent); and one entry of
+// translation is the bone's offset from its parent) and, in its extras, the
+// bone's own name and host id ("tarsiven": {"boneId", "boneName"}); and one entry of
 // skins[] listing the bones as joints, with the root bone as its skeleton and
 // an accessor of inverse bind matrices, the inverse of each joint's world
 // matrix. No node refers to a skin: in glTF only a node with a mesh may.

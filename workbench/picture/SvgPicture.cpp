@@ -193,6 +193,10 @@ void AddPlaneGrid(std::string& svg, const Mapping& m, const PixelBox& area)
     const double vTop = (m.originY - area.y) / m.scale, vBottom = (m.originY - area.y - area.height) / m.scale;
     if (!std::isfinite(uLeft) || (uRight - uLeft) / step > 64 || (vTop - vBottom) / step > 64)
         return;
+    // Far from the origin a step can be too small to move a coordinate
+    // (1e30 + 1 is 1e30): no grid there, rather than a loop that never ends.
+    if (uLeft + step == uLeft || uRight + step == uRight || vTop + step == vTop || vBottom + step == vBottom)
+        return;
     svg += "    <g class=\"grid\" stroke=\"#E4E4E4\" stroke-width=\"1\">\n";
     for (double u = std::ceil(uLeft / step) * step; u <= uRight; u += step) {
         double x = m.originX + u * m.scale;
@@ -359,6 +363,8 @@ std::string GestureCaption(const Gesture& gesture)
     const std::string snap = gesture.snap ? "; snap on, grid " + Short(gesture.gridSize) : std::string("; snap off");
     if (gesture.byHand)
         return "Dragged by hand in the window, last in " + where + snap + ".";
+    if (gesture.skipped)
+        return "No gesture: the document as opened from a file.";
     std::string text = "Gesture in " + where + ": button-down at pixel " + Pixel(gesture.buttonDown);
     const size_t drags = gesture.drags.size();
     for (size_t i = 0; i < drags && i < 3; ++i)
@@ -401,7 +407,7 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture)
     for (size_t i = 0; i < panels.size(); ++i) {
         const PixelBox frame{kGap + static_cast<double>(i % 2) * (kPanelWidth + kGap),
                              kGap + static_cast<double>(i / 2) * (kPanelHeight + kGap), kPanelWidth, kPanelHeight};
-        std::vector<std::string> left = AddPanel(body, panels[i], frame, scene, panels[i].viewType == gesture.viewType);
+        std::vector<std::string> left = AddPanel(body, panels[i], frame, scene, !gesture.skipped && panels[i].viewType == gesture.viewType);
         if (!left.empty())
             omitted.push_back(panels[i].name + ": " + Joined(left));
     }

@@ -6,6 +6,7 @@
 
 #include "Failure.h"
 #include "FixedLifetime.h"
+#include "InputFile.h"
 #include "JournaledDispatch.h"
 #include "Owning.h"
 #include "ScriptConsole.h"
@@ -96,25 +97,9 @@ private:
 
 std::wstring ReadScript(const std::wstring& path)
 {
-    // Read through the platform, so that a failure comes with the system's reason.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string bytes;
-    DWORD error = ERROR_SUCCESS;
-    if (file == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-    } else {
-        char buffer[65536];
-        DWORD read = 0;
-        BOOL ok = FALSE;
-        while ((ok = ReadFile(file, buffer, sizeof(buffer), &read, nullptr)) && read > 0)
-            bytes.append(buffer, read);
-        if (!ok)
-            error = GetLastError();
-        CloseHandle(file);
-    }
-    if (error != ERROR_SUCCESS)
-        throw WorkbenchError{kExitScriptError,
-                             "cannot read script '" + Utf8(path) + "': " + ErrorText(HRESULT_FROM_WIN32(error))};
+    std::string bytes, reason;
+    if (!ReadInputFile(path, kNoSizeLimit, bytes, reason))
+        throw WorkbenchError{kExitScriptError, "cannot read script '" + Utf8(path) + "': " + reason};
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes.erase(0, 3);
     return Wide(bytes);

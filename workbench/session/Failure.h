@@ -12,6 +12,7 @@ enum ExitCode : int {
     kExitNotAToolModule = 4,  // no CreateVisualPlugins, or it hands out no tool
     kExitPropertyError = 5,   // an unknown property name, or a value the tool rejects
     kExitScriptError = 6,     // the script engine is missing or the script failed
+    kExitDocumentUnreadable = 7,  // the document to open cannot be read, or is refused
 };
 
 // Thrown to end the run: Main prints "workbench: <message>" and exits with

@@ -20,6 +20,7 @@ struct Gesture {
     std::vector<ScreenPoint> drags;
     bool buttonUp = true;  // false stops before the release: the preview stays, nothing is built
     bool byHand = false;   // made in the window: the events were the user's, not these pixels
+    bool skipped = false;  // none is replayed: a document opened with --open and no --down
 };
 
 // The gesture the workbench replays when none is given: in the front view,

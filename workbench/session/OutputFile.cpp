@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Failure.h"
+#include "InputFile.h"
 #include "Text.h"
 
 namespace {
@@ -15,12 +16,6 @@ constexpr const wchar_t* kTemporaryPrefix = L"wb~";
 {
     throw WorkbenchError{kExitFailure, "cannot write the " + what + " file '" + Utf8(path) +
                                            "': " + ErrorText(HRESULT_FROM_WIN32(error))};
-}
-
-std::wstring FolderOf(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
 }
 
 // Writes every byte and flushes them to disk; the last error, or

@@ -17,14 +17,19 @@ std::string Hex(HRESULT hr)
     return text;
 }
 
+// Each bone's line: the name indented by its depth, padded to a column,
+// then its id, offset and world position (however long a huge coordinate's
+// digits make them).
 void AddBone(std::string& text, const HostSkeleton& skeleton, const HostBone& bone, int depth)
 {
+    constexpr size_t kNameColumn = 24;
     std::string name = std::string(2 + 2 * depth, ' ') + bone.boneName;
-    char line[256];
-    std::snprintf(line, sizeof(line), "%-24s id %3d  offset %s  world %s\n", name.c_str(), static_cast<int>(bone.id),
-                  Point(Vector3(bone.local.m[12], bone.local.m[13], bone.local.m[14])).c_str(),
-                  Point(bone.Joint()).c_str());
-    text += line;
+    if (name.size() < kNameColumn)
+        name.resize(kNameColumn, ' ');
+    char id[16];
+    std::snprintf(id, sizeof(id), "%3d", static_cast<int>(bone.id));
+    text += name + " id " + id + "  offset " + Point(Vector3(bone.local.m[12], bone.local.m[13], bone.local.m[14])) +
+            "  world " + Point(bone.Joint()) + "\n";
     for (const HostBone* child : skeleton.ChildrenOf(&bone))
         AddBone(text, skeleton, *child, depth + 1);
 }

@@ -30,6 +30,22 @@ std::wstring Wide(const std::string& text)
     return result;
 }
 
+std::string PrintableText(const std::string& utf8)
+{
+    constexpr wchar_t kFirstPrintable = 0x20, kLastPrintable = 0x7E;
+    std::string text;
+    for (wchar_t unit : Wide(utf8)) {
+        if (unit >= kFirstPrintable && unit <= kLastPrintable) {
+            text += static_cast<char>(unit);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(unit));
+            text += escaped;
+        }
+    }
+    return text;
+}
+
 namespace {
 const char* AutomationCodeName(HRESULT hr)
 {

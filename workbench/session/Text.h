@@ -11,6 +11,13 @@ std::string Utf8(const wchar_t* text);
 std::string Utf8(const std::wstring& text);
 std::wstring Wide(const std::string& text);
 
+// A name as the host keeps it, printable ASCII: every other character of the
+// UTF-8 text (control characters, and anything beyond ASCII) becomes \uXXXX,
+// its UTF-16 code unit in hex, as in a JSON string ("a\u0007b", "H\u00fcfte").
+// So a name from a file never reaches the report, the picture or the journal
+// raw. Bytes that are not UTF-8 become \ufffd.
+std::string PrintableText(const std::string& utf8);
+
 // "Type mismatch. (0x80020005)": the system's message for the code when it
 // has one, always followed by the code itself.
 std::string ErrorText(HRESULT hr);

@@ -1,0 +1,251 @@
+#include "BufferSources.h"
+
+#include <windows.h>
+
+#include <cctype>
+
+#include "Text.h"
+
+namespace {
+constexpr const char* kDataPrefix = "data:";
+constexpr const char* kBase64Marker = ";base64";  // just before the data's comma
+constexpr std::uint64_t kMaxLength = std::uint64_t(1) << 53;  // JSON's exact whole numbers
+constexpr std::size_t kShownUriBytes = 80;
+constexpr int kFloatComponent = 5126;
+constexpr std::uint64_t kMatrixBytes = 16 * 4;
+constexpr std::uint64_t kMinStride = 4, kMaxStride = 252;
+
+// A URI as a message shows it: printable, and not too long.
+std::string Shown(const std::string& uri)
+{
+    const bool cut = uri.size() > kShownUriBytes;
+    return "'" + PrintableText(uri.substr(0, kShownUriBytes)) + (cut ? "...'" : "'");
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+int Base64Digit(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    return c == '+' ? 62 : c == '/' ? 63 : -1;
+}
+
+int HexDigit(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<unsigned char>(std::tolower(c));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// Names the platform opens as devices, whatever the folder or extension.
+bool IsDeviceName(std::string segment)
+{
+    segment = segment.substr(0, segment.find('.'));
+    for (char& c : segment)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* device : kDevices)
+        if (segment == device)
+            return true;
+    return segment.size() == 4 && (StartsWith(segment, "COM") || StartsWith(segment, "LPT")) &&
+           segment[3] >= '0' && segment[3] <= '9';
+}
+
+// The size of the file a relative URI names, asked of the platform.
+std::uint64_t ExternalBytes(const std::string& uri, const std::wstring& folder, const std::string& where)
+{
+    const std::wstring relative = PathInsideFolder(uri, where);
+    if (folder.empty())
+        Refuse(where, Shown(uri) + " is a file beside the document, and this document has no folder");
+    std::wstring path = folder;
+    if (path.back() != L'\\' && path.back() != L'/')
+        path += L'\\';
+    path += relative;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        Refuse(where, Shown(uri) + " cannot be read: " + ErrorText(HRESULT_FROM_WIN32(GetLastError())));
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        Refuse(where, Shown(uri) + " is a folder, not a file");
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// How many bytes buffer `index` can hold, from wherever they come.
+std::uint64_t AvailableBytes(const Json& buffer, std::size_t index, const std::wstring& folder, const GlbChunks* glb,
+                             const std::string& where, std::string& source)
+{
+    const Json* uri = Member(buffer, "uri");
+    if (!uri) {
+        if (index != 0 || !glb)
+            Refuse(where, "no uri: only the first buffer of a GLB file may have none");
+        if (!glb->hasBinary)
+            Refuse(where, "no uri, and the GLB file has no binary chunk");
+        source = "the GLB's binary chunk";
+        return glb->binaryLength;
+    }
+    const std::string& text = StringAt(*uri, At(where, "uri"));
+    if (StartsWith(text, kDataPrefix)) {
+        const std::size_t comma = text.find(',');
+        const std::string marker = kBase64Marker;
+        if (comma == std::string::npos || comma < marker.size() ||
+            text.compare(comma - marker.size(), marker.size(), marker) != 0)
+            Refuse(At(where, "uri"), "a data: URI without base64 data");
+        source = "its data: URI";
+        return Base64Bytes(text, comma + 1, At(where, "uri"));
+    }
+    source = Shown(text);
+    return ExternalBytes(text, folder, At(where, "uri"));
+}
+}  // namespace
+
+std::uint64_t Base64Bytes(const std::string& text, std::size_t from, const std::string& where)
+{
+    const std::size_t length = text.size() - from;
+    if (length % 4 != 0)
+        Refuse(where, "not base64: " + std::to_string(length) + " characters, not a multiple of 4");
+    // Up to two '=' pad the last group; every other character is a digit.
+    std::size_t padding = 0;
+    while (padding < 2 && padding < length && text[text.size() - 1 - padding] == '=')
+        ++padding;
+    for (std::size_t at = from; at < text.size() - padding; ++at)
+        if (Base64Digit(static_cast<unsigned char>(text[at])) < 0)
+            Refuse(where, "not base64: character " + std::to_string(at - from) + " of its data is not a base64 digit");
+    return length / 4 * 3 - padding;
+}
+
+std::wstring PathInsideFolder(const std::string& uri, const std::string& where)
+{
+    std::string decoded;
+    for (std::size_t at = 0; at < uri.size(); ++at) {
+        if (uri[at] != '%') {
+            decoded += uri[at];
+            continue;
+        }
+        const int high = at + 2 < uri.size() ? HexDigit(static_cast<unsigned char>(uri[at + 1])) : -1;
+        const int low = at + 2 < uri.size() ? HexDigit(static_cast<unsigned char>(uri[at + 2])) : -1;
+        if (high < 0 || low < 0)
+            Refuse(where, Shown(uri) + " is not a valid URI: '%' not followed by two hex digits");
+        decoded += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    const std::string outside = Shown(uri) + " is not a file inside the document's folder";
+    if (decoded.empty() || decoded.find_first_of(":*?\"<>|") != std::string::npos || decoded[0] == '/' ||
+        decoded[0] == '\\')
+        Refuse(where, outside);
+    for (unsigned char c : decoded)
+        if (c < 0x20 || c == 0x7F)
+            Refuse(where, outside);
+    std::size_t start = 0;
+    while (start <= decoded.size()) {
+        std::size_t end = decoded.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = decoded.size();
+        const std::string segment = decoded.substr(start, end - start);
+        // The platform drops a name's trailing dots and blanks, so ". ." or
+        // "..." would lead upwards like "..".
+        if (segment.empty() || segment.back() == '.' || segment.back() == ' ' || IsDeviceName(segment))
+            Refuse(where, outside);
+        start = end + 1;
+    }
+    std::wstring path = Wide(decoded);
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+BufferTable CheckBuffers(const Json& document, const std::wstring& folder, const GlbChunks* glb)
+{
+    BufferTable table;
+    if (const Json* buffers = Member(document, "buffers")) {
+        RequireArray(*buffers, "buffers", SIZE_MAX, "buffers");
+        for (std::size_t i = 0; i < buffers->size(); ++i) {
+            const std::string where = At("buffers", i);
+            const Json& buffer = (*buffers)[i];
+            RequireObject(buffer, where);
+            const Json* length = Member(buffer, "byteLength");
+            if (!length)
+                Refuse(At(where, "byteLength"), "missing");
+            const std::uint64_t declared = WholeAt(*length, kMaxLength, At(where, "byteLength"));
+            std::string source;
+            const std::uint64_t available = AvailableBytes(buffer, i, folder, glb, where, source);
+            if (declared > available)
+                Refuse(At(where, "byteLength"), std::to_string(declared) + " bytes, but " + source + " holds " +
+                                                    std::to_string(available));
+            table.bufferBytes.push_back(declared);
+        }
+    }
+    if (const Json* views = Member(document, "bufferViews")) {
+        RequireArray(*views, "bufferViews", SIZE_MAX, "buffer views");
+        for (std::size_t i = 0; i < views->size(); ++i) {
+            const std::string where = At("bufferViews", i);
+            const Json& view = (*views)[i];
+            RequireObject(view, where);
+            const Json* buffer = Member(view, "buffer");
+            const Json* length = Member(view, "byteLength");
+            if (!buffer || !length)
+                Refuse(where, "a buffer view needs its buffer and byteLength");
+            const std::size_t index = IndexAt(*buffer, table.bufferBytes.size(), At(where, "buffer"), "buffer");
+            const Json* offsetValue = Member(view, "byteOffset");
+            const std::uint64_t offset = offsetValue ? WholeAt(*offsetValue, kMaxLength, At(where, "byteOffset")) : 0;
+            const std::uint64_t bytes = WholeAt(*length, kMaxLength, At(where, "byteLength"));
+            if (offset + bytes > table.bufferBytes[index])
+                Refuse(where, "bytes " + std::to_string(offset) + " to " + std::to_string(offset + bytes) +
+                                  " lie beyond buffer " + std::to_string(index) + "'s " +
+                                  std::to_string(table.bufferBytes[index]) + " bytes");
+            std::uint64_t stride = 0;
+            if (const Json* strideValue = Member(view, "byteStride")) {
+                stride = WholeAt(*strideValue, kMaxStride, At(where, "byteStride"));
+                if (stride < kMinStride || stride % 4 != 0)
+                    Refuse(At(where, "byteStride"), "not a multiple of 4 from 4 to 252");
+            }
+            table.viewBytes.push_back(bytes);
+            table.viewStrides.push_back(stride);
+        }
+    }
+    return table;
+}
+
+void CheckInverseBindMatrices(const Json& document, const BufferTable& buffers, const Json& reference,
+                              std::size_t joints, const std::string& where)
+{
+    const Json* accessors = Member(document, "accessors");
+    if (accessors && !accessors->is_array())
+        Refuse("accessors", "not an array");
+    const std::size_t index = IndexAt(reference, accessors ? accessors->size() : 0, where, "accessor");
+    const std::string at = At("accessors", index);
+    const Json& accessor = (*accessors)[index];
+    RequireObject(accessor, at);
+    const Json* type = Member(accessor, "type");
+    const Json* component = Member(accessor, "componentType");
+    const Json* count = Member(accessor, "count");
+    if (!type || !type->is_string() || type->get_ref<const std::string&>() != "MAT4")
+        Refuse(At(at, "type"), "inverse bind matrices are \"MAT4\"");
+    if (!component || !component->is_number_unsigned() || component->get<std::uint64_t>() != kFloatComponent)
+        Refuse(At(at, "componentType"), "inverse bind matrices are floats (5126)");
+    if (!count)
+        Refuse(At(at, "count"), "missing");
+    const std::uint64_t matrices = WholeAt(*count, kMaxLength, At(at, "count"));
+    if (matrices < joints)
+        Refuse(At(at, "count"), std::to_string(matrices) + " matrices for a skin of " + std::to_string(joints) +
+                                    " joints");
+    const Json* viewValue = Member(accessor, "bufferView");
+    if (!viewValue)
+        return;  // an accessor without a view holds zeros
+    const std::size_t view = IndexAt(*viewValue, buffers.viewBytes.size(), At(at, "bufferView"), "buffer view");
+    const Json* offsetValue = Member(accessor, "byteOffset");
+    const std::uint64_t offset = offsetValue ? WholeAt(*offsetValue, kMaxLength, At(at, "byteOffset")) : 0;
+    const std::uint64_t stride = buffers.viewStrides[view] ? buffers.viewStrides[view] : kMatrixBytes;
+    // Every number here is below 2^53, and matrices below 2^53 / 252: no sum or product overflows.
+    const bool tooMany = matrices > kMaxLength / kMaxStride;
+    const std::uint64_t end = tooMany || matrices == 0 ? offset : offset + stride * (matrices - 1) + kMatrixBytes;
+    if (tooMany || end > buffers.viewBytes[view])
+        Refuse(at, std::to_string(matrices) + " matrices from byte " + std::to_string(offset) +
+                       " lie beyond buffer view " + std::to_string(view) + "'s " +
+                       std::to_string(buffers.viewBytes[view]) + " bytes");
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What a document may ask of the workbench. Each limit is far above what a
+// humanoid needs (a rig of a few hundred bones, a dozen levels deep) and far
+// below what could exhaust memory or the stack, and each is checked before
+// anything it bounds is allocated or walked.
+constexpr std::uint64_t kMaxDocumentBytes = 64ull << 20;  // the whole file, textures of a GLB included
+constexpr int kMaxJsonDepth = 64;                         // nesting of JSON arrays and objects
+constexpr std::size_t kMaxJsonValues = 1000000;           // values in the JSON text
+constexpr std::size_t kMaxNodes = 10000;                  // entries of nodes[]
+constexpr std::size_t kMaxJoints = 1024;                  // bones of all skins together
+constexpr int kMaxTreeDepth = 256;                        // levels of the node tree
+constexpr std::size_t kMaxNameBytes = 256;                // a node's name, in UTF-8 bytes
