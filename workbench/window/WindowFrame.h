@@ -5,11 +5,12 @@
 #include "WindowSession.h"
 
 // The workbench's top-level window: a menu (File, Edit with undo and redo,
-// View with the view types the host offers, bone names and snapping), the
-// view, the side panel and a status bar with the cursor's world position,
-// the view type, the number of skeletons and the last message. Closing it
+// View with the view types the host offers, frame all, bone names and
+// snapping), the view, the side panel and a status bar with the cursor's
+// world position, the view type, the number of skeletons and the last
+// message. Closing it
 // (close box, Alt+F4, File > Quit) ends the message loop.
 HWND CreateFrameWindow(WindowSession& session);
 
-// The keyboard shortcuts of the menu: Ctrl+Z, Ctrl+Y, Ctrl+Q, 0-6, N, S.
+// The keyboard shortcuts of the menu: Ctrl+Z, Ctrl+Y, Ctrl+Q, 0-6, Home, N, S.
 HACCEL CreateFrameShortcuts();
