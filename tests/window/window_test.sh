@@ -17,101 +17,9 @@ root=$(realpath "$here/../..")
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.txt
 
-# The tools this test needs, installed when missing.
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  bash "$root/build-support/install-packages.sh" xvfb xdotool imagemagick
-fi
+. "$here/window_session.sh"
+start_window "$workbench" --journal --gltf "Z:$out/window.gltf"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
-
-xvfb_pid=
-wine_pid=
-cleanup() {
-  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  return 0
-}
-trap cleanup EXIT
-
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 50); do [ -s "$out/display" ] && break; sleep 0.2; done
-[ -s "$out/display" ] || { echo "FAIL: Xvfb did not start"; cat "$out/xvfb.log"; exit 1; }
-export DISPLAY=":$(tr -d '\n' < "$out/display")"
-echo "display $DISPLAY"
-
-WINE_WINDOW_NO_WM=1 "$root/build-support/wine-window-run" "$(dirname "$workbench")/../wine-window-prefix" \
-  "$workbench" --window --journal --gltf "Z:$out/window.gltf" >"$out/stdout.txt" 2>"$out/stderr.txt" &
-wine_pid=$!
-
-# The window prints where its view lies once it is open (the first run
-# creates the Wine prefix, which takes a while).
-for _ in $(seq 1 600); do
-  grep -q '^Window: ' "$out/stdout.txt" 2>/dev/null && break
-  kill -0 "$wine_pid" 2>/dev/null || break
-  sleep 0.5
-done
-layout=$(grep '^Window: ' "$out/stdout.txt" || true)
-[ -n "$layout" ] || { echo "FAIL: the window did not open"; cat "$out/stdout.txt" "$out/stderr.txt"; exit 1; }
-echo "$layout"
-# "... world origin at screen (404, 393), 20.000 pixels per unit"
-read -r ox oy ppu < <(sed -E 's/.*world origin at screen \(([0-9-]+), ([0-9-]+)\), ([0-9.]+) pixels per unit.*/\1 \2 \3/' <<<"$layout")
-# "... view 0 of 716 x 638 pixels at screen (46, 74), ..."
-read -r vw vh vx vy < <(sed -E 's/.* of ([0-9]+) x ([0-9]+) pixels at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2 \3 \4/' <<<"$layout")
-read -r bx by < <(sed -nE 's/^  panel box NumSides at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/stdout.txt")
-read -r cx cy < <(sed -nE 's/^  panel box Corvalish at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/stdout.txt")
-
-# Screen pixel of a point in the view's own right/up units.
-px() { awk -v o="$ox" -v u="$1" -v s="$ppu" 'BEGIN { printf "%d", o + u * s }'; }
-py() { awk -v o="$oy" -v v="$1" -v s="$ppu" 'BEGIN { printf "%d", o - v * s }'; }
-
-window=$(xdotool search --sync --name 'Tarsiven workbench' | head -1)
-xdotool windowfocus --sync "$window"
-sleep 0.5
-
-# Press at view point (u1, v1), move there in steps, optionally release.
-press_and_drag() {
-  local u1=$1 v1=$2 x2=$3 y2=$4 x1 y1 i
-  x1=$(px "$u1"); y1=$(py "$v1")
-  xdotool mousemove "$x1" "$y1"; sleep 0.2
-  xdotool mousedown 1; sleep 0.2
-  for i in 1 2 3 4; do
-    xdotool mousemove $((x1 + (x2 - x1) * i / 4)) $((y1 + (y2 - y1) * i / 4)); sleep 0.15
-  done
-  sleep 0.4
-}
-release() { xdotool mouseup 1; sleep 0.6; }
-shot() { import -window root "$out/$1.png"; }
-
-# Pixels of exactly this colour in the view (or in a box around a point).
-count_colour() {  # colour x y w h
-  convert "$out/$6.png" -crop "$4x$5+$2+$3" +repage -fill black +opaque "$1" -fill white -opaque "$1" \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-near() {  # colour u v shot: is the colour within 3 pixels of the view point?
-  local n
-  n=$(count_colour "$1" $(($(px "$2") - 3)) $(($(py "$3") - 3)) 7 7 "$4")
-  [ "$n" -gt 0 ]
-}
-disc_red='rgb(255,0,0)'
-joint='rgb(20,40,110)'
-bone='rgb(30,70,160)'
-
-# The window paints on its own time: a check looks at fresh screenshots
-# until it holds, for a few seconds at most.
-settle() {  # name check [args...]: the check gets the shot's name last
-  local name=$1 try
-  shift
-  for try in $(seq 1 12); do
-    shot "$name"
-    "$@" "$name" && return 0
-    sleep 0.3
-  done
-  return 1
-}
 red_in_view() { count_colour "$disc_red" "$vx" "$vy" "$vw" "$vh" "$1"; }
 disc_shown() { [ "$(red_in_view "$1")" -gt 200 ]; }
 no_disc() { [ "$(red_in_view "$1")" -eq 0 ]; }
@@ -146,8 +54,7 @@ xdotool key 0; sleep 0.4
 press_and_drag 2 -4 1200 "$(py -12)"
 shot held-3
 # The window alone, for the README.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-convert "$out/held-3.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/window.png"
+window_picture held-3 window
 release
 
 # Undo twice, redo once: the first two skeletons stay.
@@ -174,20 +81,9 @@ settle cancelled no_disc && pass "the second button cancels the drag: no disc" \
   || fail "cancelled drag left the disc ($(red_in_view cancelled) red pixels)"
 
 xdotool mousemove "$(px 0)" "$(py 0)"; sleep 0.2
-xdotool key alt+F4
-for _ in $(seq 1 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
-rc=0
-if kill -0 "$wine_pid" 2>/dev/null; then
-  rc=timeout
-else
-  wait "$wine_pid" || rc=$?
-  wine_pid=
-fi
+close_window
 [ "$rc" = 0 ] && pass "Alt+F4 closes the window, exit code 0" || fail "after Alt+F4: exit code $rc"
 
-# (the program's text output has Windows line ends)
-report="$out/report.txt"
-tr -d '\r' < "$out/stdout.txt" > "$report"
 grep -q '^Window closed: 2 skeletons, 2 undo steps, 1 redo step$' "$report" \
   && pass "three drags, two undos, a redo: 2 skeletons, 2 undo steps, 1 redo step" \
   || fail "window closed with: $(grep '^Window closed' "$report" || echo nothing)"
@@ -213,9 +109,4 @@ grep -q -E '^  put NumSides = "300" \(panel\) -> S_OK$' "$report" && pass "the j
 grep -q '"name":"Skeleton 2"' "$out/window.gltf" 2>/dev/null && pass "the glTF file holds both skeletons" \
   || fail "no glTF file with two skeletons"
 
-if [ "$failures" -ne 0 ]; then
-  echo "--- stdout"; cat "$report"; echo "--- stderr"; cat "$out/stderr.txt"
-  echo "$failures check(s) failed; screenshots in $out"
-  exit 1
-fi
-echo "all checks passed; screenshots in $out"
+finish
