@@ -11,14 +11,8 @@
 #
 # Usage: navigation_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
-workbench=$(realpath "$1")
-out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
-root=$(realpath "$here/../..")
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt
-
-. "$here/window_session.sh"
+. "$here/window_session.sh" "$@"
 start_window "$workbench" --journal
 # Where the view started: every expected origin below is relative to it.
 ox0=$ox oy0=$oy

@@ -1,12 +1,21 @@
 # The workbench window on a private Xvfb display, for the window tests to
 # drive with real X input (xdotool) and look at (ImageMagick): sourced, not
-# run. The sourcing script sets `out` (its output folder) and `root` (the
-# project), then calls start_window with the workbench and its options.
+# run, by a test in this folder that sets `here` to it, with the test's own
+# arguments, <workbench.exe> <output-dir>:
+#
+#   . "$here/window_session.sh" "$@"
+#   start_window "$workbench" --journal
 #
 # Afterwards: the view's geometry (vw vh vx vy), the panel's boxes
 # (bx by: NumSides, cx cy: Corvalish), the view's mapping (ox oy ppu, read
 # again with read_mapping after the view moved), and helpers to check, press,
 # shoot and close.
+
+workbench=$(realpath "$1")
+out=$(realpath -m "$2")
+root=$(realpath "$here/../..")
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.txt
 
 # The tools the window tests need, installed when missing.
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then

@@ -10,14 +10,8 @@
 #
 # Usage: window_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
-workbench=$(realpath "$1")
-out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
-root=$(realpath "$here/../..")
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt
-
-. "$here/window_session.sh"
+. "$here/window_session.sh" "$@"
 start_window "$workbench" --journal --gltf "Z:$out/window.gltf"
 
 red_in_view() { count_colour "$disc_red" "$vx" "$vy" "$vw" "$vh" "$1"; }

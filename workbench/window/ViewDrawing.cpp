@@ -149,13 +149,14 @@ void DrawAxes(HDC dc, const RECT& area, const ViewCamera& camera)
 }
 
 // The bones' names where the picture would put them (JointLabels.h), for
-// the joints inside the view; when more than kMostLabelledJoints are, none
-// (there would be no room for them anyway), and a note says so.
+// the joints inside the view; when more than kMostLabelledJoints are (or
+// twice as many bones cross it), none: there would be no room for them
+// anyway, and a note says so.
 void DrawNames(HDC dc, const RECT& area, const std::vector<JointPixel>& joints,
                const std::vector<PixelSegment>& bones)
 {
     SetBkMode(dc, TRANSPARENT);
-    if (joints.size() > kMostLabelledJoints) {
+    if (joints.size() > kMostLabelledJoints || bones.size() > 2 * kMostLabelledJoints) {
         SetTextColor(dc, kNote);
         SetTextAlign(dc, TA_LEFT | TA_TOP);
         const std::wstring note = L"Names hidden: " + std::to_wstring(joints.size()) + L" joints in view; zoom in";

@@ -29,8 +29,9 @@ constexpr double kClosestGridLines = 12.0;
 // them kClosestGridLines apart.
 double GridLineStep(float gridSize, double pixelsPerUnit);
 
-// With more joints than this inside the view, no names are drawn: laying
-// them out would cost more than a paint may, and they would not fit.
+// With more joints than this inside the view (or twice as many bones
+// crossing it), no names are drawn: laying them out would cost more than a
+// paint may, and they would not fit.
 constexpr size_t kMostLabelledJoints = 300;
 
 // The colour of a DrawMesh call (0xAARRGGBB) as a GDI colour.

@@ -190,6 +190,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         // The wheel's position is on the screen; one notch is WHEEL_DELTA.
         POINT at{x, y};
         ScreenToClient(hwnd, &at);
+        RECT area;
+        GetClientRect(hwnd, &area);
+        if (!PtInRect(&area, at))
+            return 0;  // the view has the focus, the cursor is elsewhere
         const double notches = static_cast<double>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
         MoveView(hwnd, session, ZoomedAbout(FrameOf(session, hwnd), at.x, at.y, notches));
         ShowCursorPosition(session, CameraFor(session, hwnd).PixelToWorld(at.x, at.y));
