@@ -5,7 +5,8 @@
 # mapping after every move ("View: world origin at screen (X, Y), S pixels
 # per unit"), checked against values worked out by hand. Drags after the
 # moves must build their skeletons exactly where the box was, and the
-# skeletons are drawn where the mapping puts them. Then the panel's NumSides
+# skeletons are drawn where the mapping puts them; zoomed to the limits and
+# dragged there, nothing breaks. Then the panel's NumSides
 # box: a click, Tab, Ctrl+A and a triple click each select its whole text,
 # so what is typed replaces it; Enter writes, Escape restores.
 #
@@ -95,7 +96,8 @@ expect_framed() {
     BEGIN {
       fit = (w - 48) / (r - l); if ((h - 48) / (t - b) < fit) fit = (h - 48) / (t - b)
       wantX = x + int(w / 2) + round(-(l + r) / 2 * fit); wantY = y + int(h / 2) + round((b + t) / 2 * fit)
-      ok = (s - fit) / fit < 1e-5 && (fit - s) / fit < 1e-5 && ox - wantX <= 1 && wantX - ox <= 1 && oy - wantY <= 1 && wantY - oy <= 1
+      ok = (s - fit) / fit < 1e-5 && (fit - s) / fit < 1e-5 &&
+           ox - wantX <= 1 && wantX - ox <= 1 && oy - wantY <= 1 && wantY - oy <= 1
       printf "%s expected about (%d, %d), %.4f pixels per unit", ok ? "ok" : "no", wantX, wantY, fit }')
   [ "${verdict%% *}" = ok ] && pass "$1: ($ox, $oy), $ppu pixels per unit" \
     || fail "$1: the view printed ($ox, $oy), $ppu; ${verdict#* }"
@@ -143,7 +145,33 @@ major_pixels=$(count_colour 'rgb(205,205,214)' "$vx" "$vy" "$vw" "$vh" zoomed-ou
   && pass "zoomed out, the grid stays thin ($((grid_pixels + major_pixels)) grid pixels)" \
   || fail "zoomed out, the grid covers $((grid_pixels + major_pixels)) of $((vw * vh)) pixels"
 
-# 8. The panel's NumSides box. The journal lists every value the panel wrote.
+# 8. To the limits of the scale and back, over the view's centre: 60
+#    notches in are more than enough to reach 10000 pixels per unit (from
+#    2.8: 1.25^37 would do), 120 out reach 1e-06 (1.25^104 from 10000); the
+#    notches beyond change nothing and print nothing. A drag there builds a
+#    skeleton some 10^8 units across, and Home frames it with the others.
+zoom_to_limit() {  # button notches scale
+  xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
+  xdotool click --repeat "$2" --delay 30 "$1"
+  for _ in $(seq 1 50); do
+    [ "$(last_mapping | cut -d' ' -f3)" = "$3" ] && break
+    sleep 0.1
+  done
+  read_mapping
+  [ "$ppu" = "$3" ] && pass "$2 notches: $3 pixels per unit, the limit" \
+    || fail "$2 notches: $ppu pixels per unit, not $3"
+}
+zoom_to_limit 4 60 10000
+zoom_to_limit 5 120 1e-06
+xdotool mousemove $((vx + vw / 2 - 100)) $((vy + vh / 2 - 100)); sleep 0.2
+xdotool mousedown 1; sleep 0.2
+xdotool mousemove $((vx + vw / 2 + 100)) $((vy + vh / 2 + 100)); sleep 0.3
+release
+frame_all
+awk -v s="$ppu" 'BEGIN { exit !(s > 1e-6 && s < 1e-5) }' && pass "Home fits the huge skeleton: $ppu pixels per unit" \
+  || fail "Home after the huge skeleton: $ppu pixels per unit"
+
+# 9. The panel's NumSides box. The journal lists every value the panel wrote.
 #    a: a click selects the text, so 300 replaces 32 (the tool keeps 256);
 #    b: after Enter the text is selected again; 7 then Escape restores, and
 #       leaving the box with Tab writes nothing;
@@ -168,13 +196,14 @@ close_window
 [ "$rc" = 0 ] && pass "Alt+F4 closes the window, exit code 0" || fail "after Alt+F4: exit code $rc"
 
 writes=$(sed -nE 's/^  put NumSides = "([^"]*)" \(panel\) -> S_OK$/\1/p' "$report" | paste -sd ' ')
-[ "$writes" = "300 5 300 300" ] && pass "the panel wrote NumSides 300, 5, 300, 300: each typed value replaced the text" \
+[ "$writes" = "300 5 300 300" ] \
+  && pass "the panel wrote NumSides 300, 5, 300, 300: each typed value replaced the text" \
   || fail "the panel wrote NumSides: '$writes' (expected '300 5 300 300')"
 grep -q '^    NumSides = 256$' "$report" && pass "NumSides typed as 300 reads back as 256" \
   || fail "NumSides at the end: $(grep 'NumSides =' "$report")"
 
-grep -q '^Window closed: 3 skeletons, 3 undo steps, 0 redo steps$' "$report" \
-  && pass "three drags: 3 skeletons" || fail "window closed with: $(grep '^Window closed' "$report" || echo nothing)"
+grep -q '^Window closed: 4 skeletons, 4 undo steps, 0 redo steps$' "$report" \
+  && pass "four drags: 4 skeletons" || fail "window closed with: $(grep '^Window closed' "$report" || echo nothing)"
 hips=$(grep -E '^  hip ' "$report" || true)
 while read -r where; do
   grep -q "world $where\$" <<<"$hips" && pass "a hip at $where, where its box put it" \

@@ -21,11 +21,13 @@ TEST(JointLabels, JointsOnOnePixelShareTheFirstLabelWithinThreePixels)
         {"g", 8.9, 0},      // 3.9 from c: its own (cells of 3 pixels: 8.9 in the third)
         {"h", 9.1, 0},      // 0.2 from g, across a cell's edge: joins g
         {"i", -0.1, -2.9},  // 2.9 from a, in the cell below and left: joins a
+        {"j", 1e300, 0},    // far beyond any cell number: its own
+        {"k", 1e300, 1},    // 1 from j: joins it
     };
     const std::vector<LabelRequest> labels = SharedLabels(joints);
-    ASSERT_EQ(labels.size(), 4u);
-    const std::vector<std::vector<std::string>> names = {{"a", "b", "i"}, {"c", "e"}, {"d"}, {"g", "h"}};
-    const double x[] = {0, 5, 2.9, 8.9}, y[] = {0, 0, 2.9, 0};
+    ASSERT_EQ(labels.size(), 5u);
+    const std::vector<std::vector<std::string>> names = {{"a", "b", "i"}, {"c", "e"}, {"d"}, {"g", "h"}, {"j", "k"}};
+    const double x[] = {0, 5, 2.9, 8.9, 1e300}, y[] = {0, 0, 2.9, 0, 0};
     for (size_t i = 0; i < labels.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(labels[i].names, names[i]);

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <map>
+#include <utility>
 
 bool Overlap(const PixelBox& a, const PixelBox& b)
 {
@@ -49,6 +50,8 @@ bool Crosses(const PixelSegment& s, const PixelBox& box)
 }
 
 namespace {
+constexpr double kFarthestCell = 4611686018427387904.0;  // 2^62
+
 // Spots around a joint, nearest first; at each distance the sides before the
 // corners, and the corners before above and below.
 std::vector<PixelBox> Spots(double x, double y, double width, double height)
@@ -92,9 +95,13 @@ std::vector<LabelRequest> SharedLabels(const std::vector<JointPixel>& joints)
     // Labels by cells of kSharedLabelDistance: a joint's partners lie in its
     // own cell or a neighbouring one, so a crowd of joints costs no more
     // than a few looks each.
-    auto cellOf = [](double v) { return static_cast<std::int64_t>(std::floor(v / kSharedLabelDistance)); };
-    auto key = [](std::int64_t cx, std::int64_t cy) { return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(cy); };
-    std::unordered_map<std::uint64_t, std::vector<size_t>> cells;
+    using Cell = std::pair<std::int64_t, std::int64_t>;
+    // (held within 2^62, so that a pixel far out still has neighbours)
+    auto cellOf = [](double v) {
+        const double cell = std::floor(v / kSharedLabelDistance);
+        return static_cast<std::int64_t>(std::clamp(cell, -kFarthestCell, kFarthestCell));
+    };
+    std::map<Cell, std::vector<size_t>> cells;
     std::vector<LabelRequest> requests;
     for (const JointPixel& joint : joints) {
         if (!std::isfinite(joint.x) || !std::isfinite(joint.y))
@@ -103,7 +110,7 @@ std::vector<LabelRequest> SharedLabels(const std::vector<JointPixel>& joints)
         size_t first = requests.size();
         for (std::int64_t nx = cx - 1; nx <= cx + 1; ++nx)
             for (std::int64_t ny = cy - 1; ny <= cy + 1; ++ny) {
-                auto found = cells.find(key(nx, ny));
+                auto found = cells.find(Cell{nx, ny});
                 if (found == cells.end())
                     continue;
                 for (size_t index : found->second)
@@ -115,7 +122,7 @@ std::vector<LabelRequest> SharedLabels(const std::vector<JointPixel>& joints)
             requests[first].names.push_back(joint.name);
             continue;
         }
-        cells[key(cx, cy)].push_back(requests.size());
+        cells[Cell{cx, cy}].push_back(requests.size());
         requests.push_back({{joint.name}, joint.x, joint.y});
     }
     return requests;

@@ -48,7 +48,10 @@ private:
 // held at this distance (only what lies inside the view needs to be right).
 constexpr double kFarthestPixel = 1e6;
 
-LONG GdiCoordinate(double v) { return static_cast<LONG>(std::lround(std::fmax(-kFarthestPixel, std::fmin(kFarthestPixel, v)))); }
+LONG GdiCoordinate(double v)
+{
+    return static_cast<LONG>(std::lround(std::fmax(-kFarthestPixel, std::fmin(kFarthestPixel, v))));
+}
 
 POINT Pixel(const ViewCamera& camera, const Vector3& world)
 {
@@ -67,7 +70,8 @@ PixelSegment SegmentOf(const ViewCamera& camera, const Vector3& from, const Vect
 
 PixelBox BoxOf(const RECT& area, double pad)
 {
-    return PixelBox{area.left - pad, area.top - pad, area.right - area.left + 2 * pad, area.bottom - area.top + 2 * pad};
+    return PixelBox{area.left - pad, area.top - pad, area.right - area.left + 2 * pad,
+                    area.bottom - area.top + 2 * pad};
 }
 
 void Line(HDC dc, POINT a, POINT b)
