@@ -115,9 +115,8 @@ wait_counts "$(counts_text $((before + 1)) $((undone_before + 1)) 0)" \
 xdotool key 0; sleep 0.3
 snap=$(tr -d '\r' < "$out/monkey.stdout" | sed -nE 's/^Status: Snap (on|off)$/\1/p' | tail -1)
 [ "${snap:-on}" = on ] && { xdotool key s; sleep 0.3; }
-mapping=$(tr -d '\r' < "$out/monkey.stdout" | grep 'world origin at screen' | tail -1)
-read_mapping "$mapping"
-echo "view after the monkey: $mapping"
+read_mapping
+echo "view after the monkey: origin at screen ($ox, $oy), $ppu pixels per unit"
 # A box of 120 x 200 pixels about the view's middle: its corners in world
 # units as the view maps them, and the hip the tool puts at the centre of
 # the box, a tenth of its height above.

@@ -57,7 +57,7 @@ start_window() {  # session-name args...
   echo "$layout"
   # "... view 0 of 716 x 638 pixels at screen (46, 74), ..."
   read -r vw vh vx vy < <(sed -E 's/.* of ([0-9]+) x ([0-9]+) pixels at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2 \3 \4/' <<<"$layout")
-  read_mapping "$layout"
+  read_mapping
   read -r bx by < <(sed -nE 's/^  panel box NumSides at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/$session.stdout")
   read -r cx cy < <(sed -nE 's/^  panel box Corvalish at screen \(([0-9-]+), ([0-9-]+)\).*/\1 \2/p' "$out/$session.stdout")
   window=$(xdotool search --sync --name 'Tarsiven workbench$' | head -1)
@@ -65,15 +65,27 @@ start_window() {  # session-name args...
   sleep 0.5
 }
 
-# "... world origin at screen (404, 393), 20 pixels per unit": the mapping
-# from the view's right/up units to screen pixels.
-read_mapping() {
-  read -r ox oy ppu < <(sed -E 's/.*world origin at screen \(([0-9-]+), ([0-9-]+)\), ([0-9.e+-]+) pixels per unit.*/\1 \2 \3/' <<<"$1")
+# The view's mapping as last printed, by the "Window:" line at the start or
+# a "View:" line after a move: "... world origin at screen (404, 393), 20
+# pixels per unit" (each number the shortest decimal that reads back).
+mapping_pattern='world origin at screen \(([-0-9.e+]+), ([-0-9.e+]+)\), ([-0-9.e+]+) pixels per unit'
+last_mapping() { grep -E '^(Window|View): ' "$out/$session.stdout" | tail -1 | sed -E "s/.*$mapping_pattern.*/\1 \2 \3/"; }
+read_mapping() { read -r ox oy ppu < <(last_mapping); }
+view_lines() { grep -c '^View: ' "$out/$session.stdout" || true; }
+
+# Waits until the window has printed n "View:" lines in all (a move
+# answered), for a few seconds at most; then reads the mapping.
+await_view_lines() {  # n
+  for _ in $(seq 1 50); do
+    [ "$(view_lines)" -ge "$1" ] && break
+    sleep 0.1
+  done
+  read_mapping
 }
 
-# Screen pixel of a point in the view's own right/up units.
-px() { awk -v o="$ox" -v u="$1" -v s="$ppu" 'BEGIN { printf "%d", o + u * s }'; }
-py() { awk -v o="$oy" -v v="$1" -v s="$ppu" 'BEGIN { printf "%d", o - v * s }'; }
+# Screen pixel of a point in the view's own right/up units, rounded.
+px() { awk -v o="$ox" -v u="$1" -v s="$ppu" 'BEGIN { printf "%.0f", o + u * s }'; }
+py() { awk -v o="$oy" -v v="$1" -v s="$ppu" 'BEGIN { printf "%.0f", o - v * s }'; }
 
 # Press at view point (u1, v1), move to screen pixel (x2, y2) in steps.
 press_and_drag() {
@@ -90,6 +102,11 @@ release() { xdotool mouseup 1; sleep 0.6; }
 # A whole drag from view point to view point.
 drag() { press_and_drag "$1" "$2" "$(px "$3")" "$(py "$4")"; release; }
 shot() { import -window root "$out/$1.png"; }
+# The window alone, cut from a screenshot.
+window_picture() {  # shot name, picture name
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  convert "$out/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$2.png"
+}
 
 # Pixels of exactly this colour in the view (or in a box around a point).
 count_colour() {  # colour x y w h shot

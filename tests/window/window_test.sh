@@ -51,8 +51,7 @@ xdotool key 0; sleep 0.4
 press_and_drag 2 -4 1200 "$(py -12)"
 shot held-3
 # The window alone, for the README.
-eval "$(xdotool getwindowgeometry --shell "$window")"
-convert "$out/held-3.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/window.png"
+window_picture held-3 window
 release
 
 # Undo twice, redo once: the first two skeletons stay.

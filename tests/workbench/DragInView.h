@@ -19,10 +19,12 @@ struct ToolOnHost {
     ~ToolOnHost() { tool.Detach(); }
 
     // Button-down at `down`, one drag to `to`, a paint, button-up: as the
-    // workbench replays a gesture.
-    void Drag(std::int16_t viewType, ScreenPoint down, ScreenPoint to, bool snap = false)
+    // workbench replays a gesture (or as the window does in a view that was
+    // zoomed or panned to `frame`).
+    void Drag(std::int16_t viewType, ScreenPoint down, ScreenPoint to, bool snap = false,
+              const ViewFrame& frame = kBatchView)
     {
-        SetUpView(host.views, 0, viewType, kBatchView);
+        SetUpView(host.views, 0, viewType, frame);
         host.views.snapEnabled = snap ? 1 : 0;
         tool.OnButtonDown(0, 0, 0, down.x, down.y);
         tool.OnPaint(0, viewType);

@@ -135,45 +135,68 @@ TEST(ViewTypes, APixelLandsOnThePlaneOfItsViewAndDrawsBackOnTheSamePixel)
     }
 }
 
-TEST(ViewTypes, ADragInEveryOfferedViewBuildsTheSkeletonWhereTheDragWas)
+// The same drag in view units, from (1, 1) to (3, 5), in views moved as the
+// window's navigation moves them: the pixels under those points and under
+// the box's centre (2, 3), worked out by hand from where each frame puts the
+// world origin (the view's centre (400, 400) plus the frame's offset).
+struct MovedView {
+    const char* name;
+    ViewFrame frame;
+    ScreenPoint down, to;
+    double centreX, centreY;
+};
+const MovedView kMovedViews[] = {
+    {"batch view: origin (400, 400), 32 pixels per unit", kBatchView, {432, 368}, {496, 240}, 464, 304},
+    {"zoomed in: origin (392, 408), 40 pixels per unit", {800, 800, 40.0, -8.0, 8.0}, {432, 368}, {512, 208}, 472, 288},
+    {"panned: origin (150, 530)", {800, 800, 32.0, -250.0, 130.0}, {182, 498}, {246, 370}, 214, 434},
+    {"zoomed out and panned: origin (100, 600), 8 pixels per unit", {800, 800, 8.0, -300.0, 200.0}, {108, 592},
+     {124, 560}, 116, 576},
+    {"zoomed far in: origin (-1600, 3400), 1000 pixels per unit, the drag off the screen",
+     {800, 800, 1000.0, -2000.0, 3000.0}, {-600, 2400}, {1400, -1600}, 400, 400},
+};
+
+TEST(ViewTypes, ADragInEveryOfferedViewBuildsTheSkeletonWhereTheDragWasAtEveryZoomAndPan)
 {
-    for (const ExpectedView& view : kViews) {
-        SCOPED_TRACE(view.type);
-        ToolOnHost run;
-        run.Drag(view.type, {432, 368}, {496, 240});
-        const HostSkeleton& skeleton = run.host.document.skeleton;
-        ASSERT_EQ(skeleton.Bones().size(), 21u);
+    for (const MovedView& moved : kMovedViews) {
+        for (const ExpectedView& view : kViews) {
+            SCOPED_TRACE(moved.name);
+            SCOPED_TRACE(view.type);
+            ToolOnHost run;
+            run.Drag(view.type, moved.down, moved.to, false, moved.frame);
+            const HostSkeleton& skeleton = run.host.document.skeleton;
+            ASSERT_EQ(skeleton.Bones().size(), 21u);
 
-        // Anchor right + up, drag point 3 right + 5 up: the box's centre is
-        // 2 right + 3 up, its delta 2 right + 4 up; the tool's height is
-        // |delta.y| and the hip stands 0.1 x height above the centre.
-        const Vector3 centre = Combination(2, view.right, 3, view.up);
-        const Vector3 delta = Combination(2, view.right, 4, view.up);
-        const float height = std::fabs(delta.y);
-        const HostBone& hip = *skeleton.Find("hip");
-        ExpectSameBits(Position(hip.World()), Vector3(centre.x, centre.y + 0.1f * height, centre.z), "hip");
+            // Anchor right + up, drag point 3 right + 5 up: the box's centre is
+            // 2 right + 3 up, its delta 2 right + 4 up; the tool's height is
+            // |delta.y| and the hip stands 0.1 x height above the centre.
+            const Vector3 centre = Combination(2, view.right, 3, view.up);
+            const Vector3 delta = Combination(2, view.right, 4, view.up);
+            const float height = std::fabs(delta.y);
+            const HostBone& hip = *skeleton.Find("hip");
+            ExpectSameBits(Position(hip.World()), Vector3(centre.x, centre.y + 0.1f * height, centre.z), "hip");
 
-        // The centre is drawn on the pixel halfway along the drag.
-        double x = 0, y = 0;
-        run.host.views.Camera(0).WorldToPixel(centre, x, y);
-        EXPECT_EQ(x, 464.0);
-        EXPECT_EQ(y, 304.0);
+            // The centre is drawn on the pixel halfway along the drag.
+            double x = 0, y = 0;
+            run.host.views.Camera(0).WorldToPixel(centre, x, y);
+            EXPECT_EQ(x, moved.centreX);
+            EXPECT_EQ(y, moved.centreY);
 
-        // The hip is turned like the view (the tool's own turn for type 6), so
-        // every bone lies in the plane of the drag, facing the viewer.
-        const float* m = hip.local.m;
-        if (view.type == 6) {
-            const float turned[9] = {1, 0, 0, 0, -4.3711388e-8f, 1, 0, -1, -4.3711388e-8f};
-            for (int i = 0; i < 9; ++i)
-                EXPECT_EQ(m[4 * (i / 3) + i % 3], turned[i]) << "element " << i;
-        } else {
-            const Vector3 rows[3] = {view.right, view.up, view.towardsViewer};
-            for (int r = 0; r < 3; ++r)
-                ExpectSameBits(Vector3(m[4 * r], m[4 * r + 1], m[4 * r + 2]), rows[r], "hip row");
+            // The hip is turned like the view (the tool's own turn for type 6), so
+            // every bone lies in the plane of the drag, facing the viewer.
+            const float* m = hip.local.m;
+            if (view.type == 6) {
+                const float turned[9] = {1, 0, 0, 0, -4.3711388e-8f, 1, 0, -1, -4.3711388e-8f};
+                for (int i = 0; i < 9; ++i)
+                    EXPECT_EQ(m[4 * (i / 3) + i % 3], turned[i]) << "element " << i;
+            } else {
+                const Vector3 rows[3] = {view.right, view.up, view.towardsViewer};
+                for (int r = 0; r < 3; ++r)
+                    ExpectSameBits(Vector3(m[4 * r], m[4 * r + 1], m[4 * r + 2]), rows[r], "hip row");
+            }
+            const double depth = Along(centre, view.towardsViewer);
+            for (const auto& bone : skeleton.Bones())
+                EXPECT_NEAR(Along(Position(bone->World()), view.towardsViewer), depth, 1e-5) << bone->boneName;
         }
-        const double depth = Along(centre, view.towardsViewer);
-        for (const auto& bone : skeleton.Bones())
-            EXPECT_NEAR(Along(Position(bone->World()), view.towardsViewer), depth, 1e-5) << bone->boneName;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "SvgPictureLabels.h"
+#include "JointLabels.h"
 #include "SvgPictureScene.h"
 #include "ViewTypes.h"
 
@@ -225,24 +225,13 @@ void AddGroundGrid(std::string& svg, const Mapping& m, const Ground& g)
     svg += "    </g>\n";
 }
 
-// Joints that fall on the same pixel share one label.
-std::vector<LabelRequest> LabelRequests(const PictureScene& scene, const Mapping& m)
+// Every joint where the panel shows it.
+std::vector<JointPixel> JointPixels(const PictureScene& scene, const Mapping& m)
 {
-    std::vector<LabelRequest> requests;
-    for (const auto& joint : scene.joints) {
-        const double x = m.X(joint.at), y = m.Y(joint.at);
-        bool merged = false;
-        for (LabelRequest& request : requests) {
-            if (std::hypot(request.x - x, request.y - y) < 3.0) {
-                request.names.push_back(joint.bone);
-                merged = true;
-                break;
-            }
-        }
-        if (!merged)
-            requests.push_back({{joint.bone}, x, y});
-    }
-    return requests;
+    std::vector<JointPixel> joints;
+    for (const auto& joint : scene.joints)
+        joints.push_back({joint.bone, m.X(joint.at), m.Y(joint.at)});
+    return joints;
 }
 
 std::string Vector(const Direction& d)
@@ -319,19 +308,16 @@ std::vector<std::string> AddPanel(std::string& svg, const PanelLayout& panel, co
     svg += "    </g>\n";
 
     const PixelBox labelArea{area.x + 3, area.y + 3, area.width - 6, area.height - 6};
-    const LabelLayout layout = PlaceLabels(LabelRequests(scene, m), bones, labelArea);
+    const LabelLayout layout = LayOutJointLabels(JointPixels(scene, m), bones, labelArea);
     svg += "    <g class=\"labels\" font-size=\"" + Number(kLabelFontSize) + "\" fill=\"#111111\">\n";
     for (const PlacedLabel& label : layout.placed) {
         if (label.leader) {
-            // From the joint to the nearest point of the label's box.
-            const double x = std::clamp(label.jointX, label.box.x, label.box.x + label.box.width);
-            const double y = std::clamp(label.jointY, label.box.y, label.box.y + label.box.height);
+            double x = 0.0, y = 0.0;
+            LeaderEnd(label, x, y);
             svg += Line("leader", label.jointX, label.jointY, x, y, " stroke=\"#777777\" stroke-width=\"0.75\"");
         }
         const std::string anchor = label.anchor;
-        const double x = anchor == "start"    ? label.box.x + 1
-                         : anchor == "end"    ? label.box.x + label.box.width - 1
-                                              : label.box.x + label.box.width / 2;
+        const double x = AnchorX(label);
         for (size_t i = 0; i < label.lines.size(); ++i)
             svg += "      <text class=\"label\" x=\"" + Number(x) + "\" text-anchor=\"" + anchor + "\" y=\"" +
                    Number(label.box.y + kLabelHeight * static_cast<double>(i) + kLabelBaseline) + "\">" +

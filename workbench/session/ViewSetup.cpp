@@ -6,8 +6,7 @@
 ViewCamera CameraOf(std::int16_t viewType, const ViewFrame& frame)
 {
     const double middleX = frame.widthPixels / 2, middleY = frame.heightPixels / 2;
-    return ViewCamera{viewType, middleX - frame.centreRight * frame.pixelsPerUnit,
-                      middleY + frame.centreUp * frame.pixelsPerUnit, frame.pixelsPerUnit};
+    return ViewCamera{viewType, middleX + frame.originRight, middleY + frame.originDown, frame.pixelsPerUnit};
 }
 
 void SetUpView(HostViews& views, std::int16_t view, std::int16_t viewType, const ViewFrame& frame)

@@ -7,14 +7,15 @@
 
 // How the workbench sets a view up for the tool, in batch mode and in the
 // window alike: the host's camera of a view number looks from a view type
-// over a view of some size in pixels, at some scale, with a chosen world
-// point at the view's centre (the world origin unless the view was panned).
+// over a view of some size in pixels, at some scale, with the world origin
+// at the view's centre or, once the view was zoomed or panned, some pixels
+// away from it (ViewNavigation.h moves it).
 struct ViewFrame {
     int widthPixels = 0;
     int heightPixels = 0;
     double pixelsPerUnit = 1.0;
-    double centreRight = 0.0;  // the world point at the view's centre: its position along
-    double centreUp = 0.0;     // the view's right and up directions, in world units
+    double originRight = 0.0;  // where the world origin appears: pixels right of
+    double originDown = 0.0;   // the view's centre pixel, and below it
 };
 
 // Batch mode's view: 800 x 800 pixels at 32 pixels per world unit, the world
@@ -24,7 +25,8 @@ constexpr ViewFrame kBatchView{800, 800, 32.0, 0.0, 0.0};
 constexpr double kWindowPixelsPerUnit = 20.0;
 
 // The camera of such a view: the view's centre is the pixel (width / 2,
-// height / 2), rounded down to a whole pixel.
+// height / 2), rounded down to a whole pixel, and the world origin lies
+// (originRight, originDown) pixels from it.
 ViewCamera CameraOf(std::int16_t viewType, const ViewFrame& frame);
 
 // Gives the host's view number that camera.

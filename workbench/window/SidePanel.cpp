@@ -19,6 +19,8 @@ const wchar_t kPanelClass[] = L"TarsivenWorkbenchPanel";
 constexpr int kFirstPropertyId = 1000;
 constexpr int kSnapId = 900;
 constexpr int kGridId = 901;
+constexpr wchar_t kEscapeCharacter = 0x1B;
+constexpr wchar_t kControlACharacter = 0x01;  // what Ctrl+A types
 
 struct PanelEntry {
     DISPID dispid = 0;
@@ -38,6 +40,10 @@ struct PanelState {
     HWND helpText = nullptr;
     HWND tooltip = nullptr;
     int nextY = 8;
+    // The last double click in a number box: a press soon after it in the
+    // same box is a triple click.
+    HWND doubleClickBox = nullptr;
+    LONG doubleClickTime = 0;
 };
 
 PanelState* StateOf(HWND panel) { return reinterpret_cast<PanelState*>(GetWindowLongPtrW(panel, GWLP_USERDATA)); }
@@ -127,16 +133,101 @@ void ApplyGrid(PanelState& state)
     ShowHostSettings(GetParent(state.gridBox));
 }
 
-// Enter in a box writes it, as leaving the box does.
-LRESULT CALLBACK EnterWrites(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+// Escape in a box: it shows again what it showed before the typing, the
+// tool's current value (or the host's grid size), read afresh.
+void RestoreBox(PanelState& state, HWND box)
 {
-    if (message == WM_KEYDOWN && wParam == VK_RETURN) {
-        HWND panel = GetParent(box);
-        SendMessageW(panel, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
-        return 0;
+    if (box == state.gridBox) {
+        ShowHostSettings(GetParent(box));
+        ShowMessage(*state.session, "Grid size kept at " + Decimal(state.session->host.views.gridSize));
+        return;
     }
-    if (message == WM_CHAR && (wParam == L'\r' || wParam == L'\n'))
+    for (PanelEntry& entry : state.entries)
+        if (entry.control == box && ShowValue(state, entry))
+            ShowMessage(*state.session, entry.name + ": kept " + Utf8(entry.shown));
+}
+
+void SelectAll(HWND box) { SendMessageW(box, EM_SETSEL, 0, -1); }
+
+// Tab and Shift+Tab move the focus round the panel's controls, as in a dialog.
+bool MovedByTab(HWND control, UINT message, WPARAM wParam)
+{
+    if (message != WM_KEYDOWN || wParam != VK_TAB)
+        return false;
+    HWND next = GetNextDlgTabItem(GetParent(control), control, GetKeyState(VK_SHIFT) < 0);
+    if (next)
+        SetFocus(next);
+    return true;
+}
+
+// A check box's keys: Tab moves on.
+LRESULT CALLBACK CheckBoxKeys(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (MovedByTab(box, message, wParam))
         return 0;
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+// A number box as people expect one: it selects its whole text when it takes
+// the focus (by a click, Tab or the program), on Ctrl+A and on a triple
+// click, so that what is typed replaces the value; Enter writes it, as
+// leaving the box does; Escape shows the current value again.
+LRESULT CALLBACK NumberBoxKeys(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    HWND panel = GetParent(box);
+    PanelState* state = StateOf(panel);
+    switch (message) {
+    case WM_SETFOCUS: {
+        const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
+        SelectAll(box);
+        return result;
+    }
+    case WM_LBUTTONDOWN:
+        if (GetFocus() != box) {
+            // The click that brings the focus selects everything; placing
+            // the caret would undo that.
+            SetFocus(box);
+            return 0;
+        }
+        if (state && state->doubleClickBox == box &&
+            GetMessageTime() - state->doubleClickTime <= static_cast<LONG>(GetDoubleClickTime())) {
+            state->doubleClickBox = nullptr;
+            SelectAll(box);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDBLCLK:
+        if (state) {
+            state->doubleClickBox = box;
+            state->doubleClickTime = GetMessageTime();
+        }
+        break;
+    case WM_KEYDOWN:
+        if (MovedByTab(box, message, wParam))
+            return 0;
+        if (wParam == VK_RETURN) {
+            SendMessageW(panel, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), EN_KILLFOCUS), reinterpret_cast<LPARAM>(box));
+            SelectAll(box);
+            return 0;
+        }
+        if (wParam == VK_ESCAPE) {
+            if (state)
+                RestoreBox(*state, box);
+            SelectAll(box);
+            return 0;
+        }
+        if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0) {
+            SelectAll(box);
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // The characters of the keys handled above are not typed into the box.
+        if (wParam == L'\r' || wParam == L'\n' || wParam == L'\t' || wParam == kEscapeCharacter ||
+            wParam == kControlACharacter)
+            return 0;
+        break;
+    }
     return DefSubclassProc(box, message, wParam, lParam);
 }
 
@@ -161,8 +252,7 @@ void AddProperty(HWND panel, PanelState& state, const PanelProperty& property)
                                      20, 22, id)
                         : AddControl(panel, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, 130, state.nextY, 80, 22, id,
                                      WS_EX_CLIENTEDGE);
-    if (!entry.type.IsBoolean())
-        SetWindowSubclass(entry.control, EnterWrites, 1, 0);
+    SetWindowSubclass(entry.control, entry.type.IsBoolean() ? CheckBoxKeys : NumberBoxKeys, 1, 0);
     AddTooltip(state, label, entry.help);
     AddTooltip(state, entry.control, entry.help);
     state.entries.push_back(entry);
@@ -198,7 +288,8 @@ void Build(HWND panel, PanelState& state)
     AddControl(panel, L"STATIC", L"Grid size", SS_LEFT, 20, state.nextY + 3, 100, 18, -1);
     state.gridBox = AddControl(panel, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, 130, state.nextY, 80, 22, kGridId,
                                WS_EX_CLIENTEDGE);
-    SetWindowSubclass(state.gridBox, EnterWrites, 1, 0);
+    SetWindowSubclass(state.snapBox, CheckBoxKeys, 1, 0);
+    SetWindowSubclass(state.gridBox, NumberBoxKeys, 1, 0);
     AddTooltip(state, state.snapBox, L"Snap the points of a drag to the grid");
     AddTooltip(state, state.gridBox, L"The grid's spacing in world units, for snapping and drawing");
     state.nextY += 40;

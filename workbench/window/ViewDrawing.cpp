@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "JointLabels.h"
 #include "PaintedDisc.h"
-#include "ViewTypes.h"
 
 namespace {
 const COLORREF kBackground = RGB(255, 255, 255);
@@ -15,6 +15,16 @@ const COLORREF kBone = RGB(30, 70, 160);
 const COLORREF kJoint = RGB(20, 40, 110);
 const COLORREF kBoneName = RGB(60, 60, 60);
 const COLORREF kDiscFill = RGB(255, 225, 225);
+const COLORREF kLeader = RGB(150, 150, 150);
+const COLORREF kNote = RGB(120, 120, 120);
+
+constexpr double kMajorGridLine = 5.0;  // every fifth grid line is darker
+constexpr int kBoneWidth = 3;
+constexpr int kJointRadiusDrawn = 3;
+constexpr int kRootRadiusDrawn = 5;
+constexpr double kAxisLabelInset = 16.0;  // pixels inside the view's edge
+constexpr double kLabelInset = 3.0;       // labels keep this far inside the view
+constexpr int kNoteInset = 6;
 
 // A GDI object selected into a DC for one scope, then deleted.
 class Selected {
@@ -34,18 +44,34 @@ private:
     HGDIOBJ m_old;
 };
 
+// GDI takes coordinates within a few million pixels: far-away points are
+// held at this distance (only what lies inside the view needs to be right).
+constexpr double kFarthestPixel = 1e6;
+
+LONG GdiCoordinate(double v)
+{
+    return static_cast<LONG>(std::lround(std::fmax(-kFarthestPixel, std::fmin(kFarthestPixel, v))));
+}
+
 POINT Pixel(const ViewCamera& camera, const Vector3& world)
 {
     double x = 0.0, y = 0.0;
     camera.WorldToPixel(world, x, y);
-    // Keep far-away points inside GDI's coordinate range.
-    auto clamp = [](double v) { return static_cast<LONG>(std::lround(std::fmax(-1e6, std::fmin(1e6, v)))); };
-    return POINT{clamp(x), clamp(y)};
+    return POINT{GdiCoordinate(x), GdiCoordinate(y)};
 }
 
-Vector3 Scaled(const Vector3& v, double s)
+PixelSegment SegmentOf(const ViewCamera& camera, const Vector3& from, const Vector3& to)
 {
-    return Vector3(static_cast<float>(v.x * s), static_cast<float>(v.y * s), static_cast<float>(v.z * s));
+    PixelSegment segment{};
+    camera.WorldToPixel(from, segment.x1, segment.y1);
+    camera.WorldToPixel(to, segment.x2, segment.y2);
+    return segment;
+}
+
+PixelBox BoxOf(const RECT& area, double pad)
+{
+    return PixelBox{area.left - pad, area.top - pad, area.right - area.left + 2 * pad,
+                    area.bottom - area.top + 2 * pad};
 }
 
 void Line(HDC dc, POINT a, POINT b)
@@ -54,37 +80,44 @@ void Line(HDC dc, POINT a, POINT b)
     LineTo(dc, b.x, b.y);
 }
 
-// Grid lines at whole multiples of the grid size along the view's right and
-// up directions, thinned out so that lines stay at least 8 pixels apart;
-// every fifth one darker.
-void DrawGrid(HDC dc, const RECT& area, const ViewCamera& camera, const ViewType& type, float gridSize)
+void Line(HDC dc, const PixelSegment& s)
 {
-    double step = gridSize > 0.0f ? gridSize : 1.0;
-    while (step * camera.pixelsPerUnit < 8.0)
-        step *= 2.0;
-    const double halfWidth = (area.right - area.left) / camera.pixelsPerUnit + 2.0 * step;
-    const double halfHeight = (area.bottom - area.top) / camera.pixelsPerUnit + 2.0 * step;
-    const double centreU = ((area.left + area.right) / 2.0 - camera.originX) / camera.pixelsPerUnit;
-    const double centreV = (camera.originY - (area.top + area.bottom) / 2.0) / camera.pixelsPerUnit;
+    Line(dc, POINT{GdiCoordinate(s.x1), GdiCoordinate(s.y1)}, POINT{GdiCoordinate(s.x2), GdiCoordinate(s.y2)});
+}
+
+// Grid lines at whole multiples of the step along the view's right and up
+// directions, every kMajorGridLine-th one darker. Only the lines inside the
+// view are visited, computed in double from the camera, so that a view far
+// from the origin or zoomed far out costs what a plain one does.
+void DrawGrid(HDC dc, const RECT& area, const ViewCamera& camera, float gridSize)
+{
+    const double step = GridLineStep(gridSize, camera.pixelsPerUnit);
+    const double spacing = step * camera.pixelsPerUnit;
+    // The multiples of the step whose lines fall inside the view, across and down.
+    const double firstAcross = std::ceil((area.left - camera.originX) / spacing);
+    const double lastAcross = std::floor((area.right - camera.originX) / spacing);
+    const double firstDown = std::ceil((camera.originY - area.bottom) / spacing);
+    const double lastDown = std::floor((camera.originY - area.top) / spacing);
     for (int major = 0; major < 2; ++major) {
         Selected pen(dc, CreatePen(PS_SOLID, 1, major ? kGridMajor : kGridMinor));
-        for (long k = std::lround((centreU - halfWidth) / step); k * step <= centreU + halfWidth; ++k) {
-            if ((k % 5 == 0) != (major == 1))
+        for (double k = firstAcross; k <= lastAcross; ++k) {
+            if ((std::fmod(k, kMajorGridLine) == 0.0) != (major == 1))
                 continue;
-            POINT p = Pixel(camera, Scaled(type.right, k * step));
-            Line(dc, POINT{p.x, area.top}, POINT{p.x, area.bottom});
+            const LONG x = GdiCoordinate(camera.originX + k * spacing);
+            Line(dc, POINT{x, area.top}, POINT{x, area.bottom});
         }
-        for (long k = std::lround((centreV - halfHeight) / step); k * step <= centreV + halfHeight; ++k) {
-            if ((k % 5 == 0) != (major == 1))
+        for (double k = firstDown; k <= lastDown; ++k) {
+            if ((std::fmod(k, kMajorGridLine) == 0.0) != (major == 1))
                 continue;
-            POINT p = Pixel(camera, Scaled(type.up, k * step));
-            Line(dc, POINT{area.left, p.y}, POINT{area.right, p.y});
+            const LONG y = GdiCoordinate(camera.originY - k * spacing);
+            Line(dc, POINT{area.left, y}, POINT{area.right, y});
         }
     }
 }
 
 // The world axes that the view shows (not the one pointing at the viewer),
-// each through the origin, labelled at its positive end.
+// each through the origin and across the whole view, labelled just inside
+// the view where it leaves on its positive side.
 void DrawAxes(HDC dc, const RECT& area, const ViewCamera& camera)
 {
     struct Axis {
@@ -95,45 +128,99 @@ void DrawAxes(HDC dc, const RECT& area, const ViewCamera& camera)
     const Axis axes[] = {{Vector3(1, 0, 0), RGB(200, 70, 70), L"x"},
                          {Vector3(0, 1, 0), RGB(40, 150, 60), L"y"},
                          {Vector3(0, 0, 1), RGB(60, 90, 210), L"z"}};
-    const double reach = std::fmax(area.right - area.left, area.bottom - area.top) / camera.pixelsPerUnit;
+    const PixelBox view = BoxOf(area, 0.0);
     SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_LEFT | TA_TOP);
     for (const Axis& axis : axes) {
-        POINT origin = Pixel(camera, Vector3(0, 0, 0));
-        POINT unit = Pixel(camera, axis.direction);
-        if (unit.x == origin.x && unit.y == origin.y)
+        // The axis on the screen: from the origin, a pixel per unit scaled away.
+        const PixelSegment unit = SegmentOf(camera, Vector3(0, 0, 0), axis.direction);
+        const double dx = unit.x2 - unit.x1, dy = unit.y2 - unit.y1, length = std::hypot(dx, dy);
+        if (!(length > 0.0))
             continue;  // points at the viewer
+        // Long enough to cross the view from wherever the origin lies.
+        const double reach = std::hypot(unit.x1 - view.x, unit.y1 - view.y) + view.width + view.height;
+        const PixelSegment whole{unit.x1 - dx / length * reach, unit.y1 - dy / length * reach,
+                                 unit.x1 + dx / length * reach, unit.y1 + dy / length * reach};
+        PixelSegment shown{};
+        if (!ClipSegment(whole, view, shown))
+            continue;
         Selected pen(dc, CreatePen(PS_SOLID, 2, axis.colour));
-        Line(dc, Pixel(camera, Scaled(axis.direction, -reach)), Pixel(camera, Scaled(axis.direction, reach)));
-        // The label just inside the view, on the positive side.
-        double dx = unit.x - origin.x, dy = unit.y - origin.y, length = std::hypot(dx, dy);
-        double room = std::fmin((area.right - area.left) / 2.0, (area.bottom - area.top) / 2.0) - 16.0;
-        POINT label{static_cast<LONG>(origin.x + dx / length * room), static_cast<LONG>(origin.y + dy / length * room)};
+        Line(dc, shown);
         SetTextColor(dc, axis.colour);
-        TextOutW(dc, label.x + 4, label.y + 2, axis.name, 1);
+        TextOutW(dc, GdiCoordinate(shown.x2 - dx / length * kAxisLabelInset) + 4,
+                 GdiCoordinate(shown.y2 - dy / length * kAxisLabelInset) + 2, axis.name, 1);
     }
 }
 
-void DrawSkeletons(HDC dc, const ViewCamera& camera, const HostSkeleton& skeleton, bool names)
+// The bones' names where the picture would put them (JointLabels.h), for
+// the joints inside the view; when more than kMostLabelledJoints are (or
+// twice as many bones cross it), none: there would be no room for them
+// anyway, and a note says so.
+void DrawNames(HDC dc, const RECT& area, const std::vector<JointPixel>& joints,
+               const std::vector<PixelSegment>& bones)
 {
-    {
-        Selected pen(dc, CreatePen(PS_SOLID, 3, kBone));
-        for (const auto& bone : skeleton.Bones())
-            if (bone->parent)
-                Line(dc, Pixel(camera, bone->parent->Joint()), Pixel(camera, bone->Joint()));
-    }
-    Selected brush(dc, CreateSolidBrush(kJoint));
-    Selected pen(dc, CreatePen(PS_SOLID, 1, kJoint));
     SetBkMode(dc, TRANSPARENT);
+    if (joints.size() > kMostLabelledJoints || bones.size() > 2 * kMostLabelledJoints) {
+        SetTextColor(dc, kNote);
+        SetTextAlign(dc, TA_LEFT | TA_TOP);
+        const std::wstring note = L"Names hidden: " + std::to_wstring(joints.size()) + L" joints in view; zoom in";
+        TextOutW(dc, area.left + kNoteInset, area.top + kNoteInset, note.c_str(), static_cast<int>(note.size()));
+        return;
+    }
+    const LabelLayout layout = LayOutJointLabels(joints, bones, BoxOf(area, -kLabelInset));
+    Selected pen(dc, CreatePen(PS_SOLID, 1, kLeader));
     SetTextColor(dc, kBoneName);
-    for (const auto& bone : skeleton.Bones()) {
-        POINT p = Pixel(camera, bone->Joint());
-        const int r = bone->parent ? 3 : 5;
-        Ellipse(dc, p.x - r, p.y - r, p.x + r + 1, p.y + r + 1);
-        if (names) {
-            std::wstring name(bone->boneName.begin(), bone->boneName.end());
-            TextOutW(dc, p.x + 6, p.y - 7, name.c_str(), static_cast<int>(name.size()));
+    for (const PlacedLabel& label : layout.placed) {
+        if (label.leader) {
+            PixelSegment leader{label.jointX, label.jointY, 0.0, 0.0};
+            LeaderEnd(label, leader.x2, leader.y2);
+            Line(dc, leader);
+        }
+        const std::string anchor = label.anchor;
+        SetTextAlign(dc, TA_BASELINE | (anchor == "start" ? TA_LEFT : anchor == "end" ? TA_RIGHT : TA_CENTER));
+        for (size_t i = 0; i < label.lines.size(); ++i) {
+            const std::wstring line(label.lines[i].begin(), label.lines[i].end());
+            TextOutW(dc, GdiCoordinate(AnchorX(label)),
+                     GdiCoordinate(label.box.y + kLabelHeight * static_cast<double>(i) + kLabelBaseline),
+                     line.c_str(), static_cast<int>(line.size()));
         }
     }
+}
+
+// Bones and joints inside the view (clipped to it, so that a bone from far
+// away still points the right way), then their names.
+void DrawSkeletons(HDC dc, const RECT& area, const ViewCamera& camera, const HostSkeleton& skeleton, bool names)
+{
+    const PixelBox drawn = BoxOf(area, kBoneWidth);
+    std::vector<PixelSegment> bones;
+    {
+        Selected pen(dc, CreatePen(PS_SOLID, kBoneWidth, kBone));
+        for (const auto& bone : skeleton.Bones()) {
+            PixelSegment inside{};
+            if (bone->parent && ClipSegment(SegmentOf(camera, bone->parent->Joint(), bone->Joint()), drawn, inside)) {
+                Line(dc, inside);
+                bones.push_back(inside);
+            }
+        }
+    }
+    std::vector<JointPixel> joints;
+    {
+        Selected brush(dc, CreateSolidBrush(kJoint));
+        Selected pen(dc, CreatePen(PS_SOLID, 1, kJoint));
+        const PixelBox view = BoxOf(area, 0.0);
+        for (const auto& bone : skeleton.Bones()) {
+            JointPixel joint{bone->boneName, 0.0, 0.0};
+            camera.WorldToPixel(bone->Joint(), joint.x, joint.y);
+            if (!Inside(PixelBox{joint.x, joint.y, 0.0, 0.0}, view))
+                continue;
+            const LONG x = GdiCoordinate(joint.x), y = GdiCoordinate(joint.y);
+            const int r = bone->parent ? kJointRadiusDrawn : kRootRadiusDrawn;
+            Ellipse(dc, x - r, y - r, x + r + 1, y + r + 1);
+            joints.push_back(joint);
+        }
+    }
+    if (names)
+        DrawNames(dc, area, joints, bones);
 }
 
 // A mesh as the tool handed it to DrawMesh: every face, its corners carried
@@ -160,24 +247,31 @@ void DrawHandedMesh(HDC dc, const ViewCamera& camera, const DrawnMesh& draw)
 }
 }  // namespace
 
+double GridLineStep(float gridSize, double pixelsPerUnit)
+{
+    double step = gridSize > 0.0f && std::isfinite(gridSize) ? gridSize : 1.0;
+    if (!(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit))
+        return step;
+    while (step * pixelsPerUnit < kClosestGridLines)
+        step *= kMajorGridLine;
+    return step;
+}
+
 COLORREF MeshColour(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
 void DrawView(HDC dc, const RECT& area, const SubstituteHost& host, const ViewDrawingOptions& options)
 {
     auto found = host.views.cameras.find(options.view);
     const ViewCamera camera = found != host.views.cameras.end() ? found->second : ViewCamera{};
-    const ViewType* type = FindViewType(camera.viewType);
-    if (!type)
-        type = FindViewType(0);
 
     HBRUSH background = CreateSolidBrush(kBackground);
     FillRect(dc, &area, background);
     DeleteObject(background);
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
 
-    DrawGrid(dc, area, camera, *type, options.gridSize);
+    DrawGrid(dc, area, camera, options.gridSize);
     DrawAxes(dc, area, camera);
-    DrawSkeletons(dc, camera, host.document.skeleton, options.boneNames);
+    DrawSkeletons(dc, area, camera, host.document.skeleton, options.boneNames);
     for (const DrawnMesh& draw : host.views.draws)
         if (draw.view == options.view)
             DrawHandedMesh(dc, camera, draw);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "SubstituteHost.h"
@@ -9,8 +10,9 @@
 // Draws one view of the document with GDI, every world point placed through
 // the view's camera (ViewCamera::WorldToPixel), the mapping the host's
 // ScreenToWorld uses: the grid, the world axes, every skeleton as bones and
-// joints (with names when asked), and the meshes the tool handed to DrawMesh
-// for this view, each face through the world matrix it came with.
+// joints (with names when asked, laid out as the SVG picture lays out its
+// labels), and the meshes the tool handed to DrawMesh for this view, each
+// face through the world matrix it came with.
 struct ViewDrawingOptions {
     std::int16_t view = 0;
     float gridSize = 1.0f;
@@ -18,6 +20,19 @@ struct ViewDrawingOptions {
 };
 
 void DrawView(HDC dc, const RECT& area, const SubstituteHost& host, const ViewDrawingOptions& options);
+
+// Grid lines are never closer than this many pixels: zoomed out, only every
+// fifth line of the grid is drawn, or every 25th, and so on.
+constexpr double kClosestGridLines = 12.0;
+// The spacing of the grid lines drawn, in world units: the grid size (1 when
+// it is not a positive number) times the smallest power of 5 that keeps
+// them kClosestGridLines apart.
+double GridLineStep(float gridSize, double pixelsPerUnit);
+
+// With more joints than this inside the view (or twice as many bones
+// crossing it), no names are drawn: laying them out would cost more than a
+// paint may, and they would not fit.
+constexpr size_t kMostLabelledJoints = 300;
 
 // The colour of a DrawMesh call (0xAARRGGBB) as a GDI colour.
 COLORREF MeshColour(std::uint32_t argb);

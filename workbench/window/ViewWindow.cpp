@@ -2,8 +2,11 @@
 
 #include <windowsx.h>
 
+#include "PrintLine.h"
+#include "Text.h"
 #include "ToolEvents.h"
 #include "ViewDrawing.h"
+#include "ViewNavigation.h"
 #include "ViewSetup.h"
 
 namespace {
@@ -11,7 +14,9 @@ const wchar_t kViewClass[] = L"TarsivenWorkbenchView";
 
 struct ViewState {
     WindowSession* session = nullptr;
-    bool dragging = false;
+    bool dragging = false;  // the left button is held: the tool's drag
+    bool panning = false;   // the middle button is held: the hand moves the view
+    POINT panFrom{};        // the pixel the last pan move started from
 };
 
 // The view as this window shows it now.
@@ -19,13 +24,38 @@ ViewFrame FrameOf(const WindowSession& session, HWND hwnd)
 {
     RECT area;
     GetClientRect(hwnd, &area);
-    return ViewFrame{area.right, area.bottom, session.pixelsPerUnit, 0.0, 0.0};
+    ViewFrame frame = session.viewFrame;
+    frame.widthPixels = area.right;
+    frame.heightPixels = area.bottom;
+    return frame;
 }
 
 // Before every event and paint: the host converts this window's pixels.
 void SyncCamera(WindowSession& session, HWND hwnd)
 {
     SetUpView(session.host.views, session.view, session.viewType, FrameOf(session, hwnd));
+}
+
+// The view moved: the host converts with the new camera from now on, the
+// view shows it, and a line on stdout tells where the world now lies.
+void MoveView(HWND hwnd, WindowSession& session, const ViewFrame& moved)
+{
+    const ViewFrame before = FrameOf(session, hwnd);
+    session.viewFrame = moved;
+    SyncCamera(session, hwnd);
+    RepaintView(session);
+    if (moved.pixelsPerUnit != before.pixelsPerUnit || moved.originRight != before.originRight ||
+        moved.originDown != before.originDown)
+        ReportViewMoved(session);
+}
+
+void EndPan(HWND hwnd, ViewState& state)
+{
+    if (!state.panning)
+        return;
+    state.panning = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
 }
 
 void Paint(HWND hwnd, ViewState& state)
@@ -93,10 +123,18 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND:
         return 1;  // the paint covers everything
     case WM_SIZE:
+        // The world point at the centre stays there; the origin moves on the screen.
         InvalidateRect(hwnd, nullptr, FALSE);
+        if (IsWindowVisible(hwnd))
+            ReportViewMoved(session);
         return 0;
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
+        if (state.panning) {
+            if (wParam & MK_MBUTTON)
+                return 0;  // the hand is moving the view: no drag meanwhile
+            EndPan(hwnd, state);  // the middle button's release was lost
+        }
         if (state.dragging)
             return 0;  // a second press before the release: the drag goes on
         SyncCamera(session, hwnd);
@@ -107,6 +145,15 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_MOUSEMOVE:
         ShowCursorPosition(session, CameraFor(session, hwnd).PixelToWorld(x, y));
+        if (state.panning) {
+            if (!(wParam & MK_MBUTTON)) {
+                EndPan(hwnd, state);  // released where this view did not hear it
+            } else if (x != state.panFrom.x || y != state.panFrom.y) {
+                const ViewFrame moved = PannedBy(FrameOf(session, hwnd), x - state.panFrom.x, y - state.panFrom.y);
+                state.panFrom = POINT{x, y};
+                MoveView(hwnd, session, moved);
+            }
+        }
         if (state.dragging) {
             SyncCamera(session, hwnd);
             SendDrag(session.tool, session.host, session.view, ScreenPoint{x, y});
@@ -122,17 +169,44 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RepaintView(session);
         RefreshStatus(session);
         return 0;
-    case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+        if (state.dragging) {
+            CancelDrag(hwnd, state, "a second button was pressed");
+            return 0;
+        }
+        SetFocus(hwnd);
+        state.panning = true;
+        state.panFrom = POINT{x, y};
+        SetCapture(hwnd);
+        return 0;
+    case WM_MBUTTONUP:
+        EndPan(hwnd, state);
+        return 0;
+    case WM_RBUTTONDOWN:
         CancelDrag(hwnd, state, "a second button was pressed");
         return 0;
+    case WM_MOUSEWHEEL: {
+        // The wheel's position is on the screen; one notch is WHEEL_DELTA.
+        POINT at{x, y};
+        ScreenToClient(hwnd, &at);
+        RECT area;
+        GetClientRect(hwnd, &area);
+        if (!PtInRect(&area, at))
+            return 0;  // the view has the focus, the cursor is elsewhere
+        const double notches = static_cast<double>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
+        MoveView(hwnd, session, ZoomedAbout(FrameOf(session, hwnd), at.x, at.y, notches));
+        ShowCursorPosition(session, CameraFor(session, hwnd).PixelToWorld(at.x, at.y));
+        return 0;
+    }
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE)
             CancelDrag(hwnd, state, "Escape");
         return 0;
     case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hwnd)
+        if (reinterpret_cast<HWND>(lParam) != hwnd) {
             CancelDrag(hwnd, state, "the view lost the mouse");
+            state.panning = false;
+        }
         return 0;
     case WM_NCDESTROY:
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -146,6 +220,28 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 ViewCamera CameraFor(const WindowSession& session, HWND viewWindow)
 {
     return CameraOf(session.viewType, FrameOf(session, viewWindow));
+}
+
+std::string ViewMappingText(const WindowSession& session)
+{
+    const ViewCamera camera = CameraFor(session, session.viewWindow);
+    POINT corner{0, 0};
+    ClientToScreen(session.viewWindow, &corner);
+    return "world origin at screen (" + ExactDecimal(corner.x + camera.originX) + ", " +
+           ExactDecimal(corner.y + camera.originY) + "), " + ExactDecimal(camera.pixelsPerUnit) + " pixels per unit";
+}
+
+void ReportViewMoved(const WindowSession& session)
+{
+    PrintLine("View: " + ViewMappingText(session));
+}
+
+void FrameAll(WindowSession& session)
+{
+    HWND hwnd = session.viewWindow;
+    const ViewFrame framed = Framed(FrameOf(session, hwnd), BoxInView(PointsToFrame(session.host, session.view),
+                                                                      session.viewType));
+    MoveView(hwnd, session, framed);
 }
 
 bool ViewIsDragging(HWND viewWindow)

@@ -2,18 +2,37 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "WindowSession.h"
 
 // The view: a child window in which the user drags with the left button. It
-// sets the host's camera of the session's view from its own client area (the
-// world origin at its centre), forwards button-down, drags and button-up to
-// the tool with the mouse captured, and paints through the tool's OnPaint
-// after every event. A lost capture, a second button or Escape during a drag
-// cancels it: the host empties its preview mesh and no skeleton is built.
+// sets the host's camera of the session's view from its own client area and
+// the session's view frame (SetUpView), forwards button-down, drags and
+// button-up to the tool with the mouse captured, and paints through the
+// tool's OnPaint after every event. A lost capture, a second button or
+// Escape during a drag cancels it: the host empties its preview mesh and no
+// skeleton is built.
+//
+// The wheel zooms about the cursor and a middle-button drag pans, with the
+// mouse captured; a move without the middle button (its release lost) or a
+// lost capture ends the pan. Every move of the view is printed on stdout
+// ("View: world origin at screen (X, Y), S pixels per unit").
 HWND CreateViewWindow(HWND parent, WindowSession& session);
 
-// The camera of the session's view as the view window's size gives it.
+// The camera of the session's view as the view window's size and the
+// session's view frame give it.
 ViewCamera CameraFor(const WindowSession& session, HWND viewWindow);
+
+// "world origin at screen (X, Y), S pixels per unit": the view's mapping, in
+// screen pixels, each number the shortest decimal that reads back exactly.
+std::string ViewMappingText(const WindowSession& session);
+
+// Prints "View: " and the mapping, for whoever reads the window's output.
+void ReportViewMoved(const WindowSession& session);
+
+// Fits every skeleton, and the disc while it shows, in the view (Home).
+void FrameAll(WindowSession& session);
 
 // True while the left button is held in the view.
 bool ViewIsDragging(HWND viewWindow);

@@ -15,4 +15,5 @@ enum WindowCommand : int {
     kCommandExportGlb,
     kCommandExportBvh,
     kCommandFirstViewType = 200,  // + the view type number, for each type the host offers
+    kCommandFrameAll = 300,       // navigation: 300 to 399
 };

@@ -1,6 +1,7 @@
 #include "WindowFrame.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include "DocumentFile.h"
 #include "PrintLine.h"
@@ -50,6 +51,7 @@ HMENU BuildMenu()
         AppendMenuW(view, MF_STRING, kCommandFirstViewType + type.number, item.c_str());
     }
     AppendMenuW(view, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(view, MF_STRING, kCommandFrameAll, L"&Frame all\tHome");
     AppendMenuW(view, MF_STRING, kCommandBoneNames, L"Bone &names\tN");
     AppendMenuW(view, MF_STRING, kCommandSnap, L"&Snap to grid\tS");
     HMENU bar = CreateMenu();
@@ -132,6 +134,9 @@ void OnCommand(WindowSession& session, int command)
         std::string label = undo.RedoLabel();
         ShowMessage(session, undo.Redo() ? "Redid " + label : std::string("Nothing to redo"));
         RepaintView(session);
+    } else if (command == kCommandFrameAll) {
+        FrameAll(session);
+        ShowMessage(session, "Framed everything");
     } else if (command == kCommandBoneNames) {
         session.showBoneNames = !session.showBoneNames;
         RepaintView(session);
@@ -182,6 +187,14 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
         OnCommand(*session, LOWORD(wParam));
         return 0;
+    case WM_MOUSEWHEEL: {
+        // The wheel goes to the focus (a box of the panel, say), which hands
+        // it on to here: it zooms the view when the cursor is over the view.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (WindowFromPoint(at) == session->viewWindow)
+            return SendMessageW(session->viewWindow, message, wParam, lParam);
+        return 0;
+    }
     case WM_CLOSE:
         // Unsaved changes are kept unless the user agrees to lose them.
         if (MayClose(*session))
@@ -267,7 +280,7 @@ HACCEL CreateFrameShortcuts()
         {FCONTROL | FVIRTKEY, 'Q', kCommandQuit},   {FVIRTKEY, 'N', kCommandBoneNames},
         {FCONTROL | FVIRTKEY, 'N', kCommandNew},    {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
         {FCONTROL | FVIRTKEY, 'S', kCommandSave},   {FCONTROL | FSHIFT | FVIRTKEY, 'S', kCommandSaveAs},
-        {FVIRTKEY, 'S', kCommandSnap},
+        {FVIRTKEY, 'S', kCommandSnap},              {FVIRTKEY, VK_HOME, kCommandFrameAll},
     };
     for (const ViewType& type : OfferedViewTypes())
         if (type.number >= 0 && type.number <= 9)

@@ -20,7 +20,9 @@ struct WindowSession {
     SubstituteHost& host;
     std::int16_t view = 0;      // the host's number for the one view shown
     std::int16_t viewType = 0;  // one the host offers (ViewTypes.h)
-    double pixelsPerUnit = kWindowPixelsPerUnit;
+    // The view's scale and where its world origin lies, as zooming and
+    // panning left them; the size is the view window's own.
+    ViewFrame viewFrame{0, 0, kWindowPixelsPerUnit, 0.0, 0.0};
     bool showBoneNames = true;
 
     std::wstring documentPath;        // where the document was last saved or opened from; empty before

@@ -25,12 +25,9 @@ void PrintLayout(const WindowSession& session)
 {
     RECT area;
     GetClientRect(session.viewWindow, &area);
-    const ViewCamera camera = CameraFor(session, session.viewWindow);
     PrintText("Window: \"Tarsiven workbench\", view " + std::to_string(session.view) + " of " +
           std::to_string(area.right) + " x " + std::to_string(area.bottom) + " pixels at screen " +
-          At(OnScreen(session.viewWindow, 0, 0)) + ", world origin at screen " +
-          At(OnScreen(session.viewWindow, static_cast<int>(camera.originX), static_cast<int>(camera.originY))) +
-          ", " + Decimal(static_cast<float>(session.pixelsPerUnit)) + " pixels per unit\n");
+          At(OnScreen(session.viewWindow, 0, 0)) + ", " + ViewMappingText(session) + "\n");
     for (const auto& control : SidePanelControls(session.panel)) {
         RECT box;
         GetClientRect(control.second, &box);

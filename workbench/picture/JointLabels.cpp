@@ -1,7 +1,11 @@
-#include "SvgPictureLabels.h"
+#include "JointLabels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <utility>
 
 bool Overlap(const PixelBox& a, const PixelBox& b)
 {
@@ -14,7 +18,7 @@ bool Inside(const PixelBox& inner, const PixelBox& outer)
            inner.y + inner.height <= outer.y + outer.height;
 }
 
-bool Crosses(const PixelSegment& s, const PixelBox& box)
+bool ClipSegment(const PixelSegment& s, const PixelBox& box, PixelSegment& inside)
 {
     // Liang-Barsky: clip the segment's parameter range to the box.
     double t0 = 0.0, t1 = 1.0;
@@ -33,10 +37,21 @@ bool Crosses(const PixelSegment& s, const PixelBox& box)
         else
             t1 = std::min(t1, t);
     }
-    return t0 <= t1;
+    if (!(t0 <= t1))
+        return false;
+    inside = {s.x1 + t0 * dx, s.y1 + t0 * dy, s.x1 + t1 * dx, s.y1 + t1 * dy};
+    return true;
+}
+
+bool Crosses(const PixelSegment& s, const PixelBox& box)
+{
+    PixelSegment inside{};
+    return ClipSegment(s, box, inside);
 }
 
 namespace {
+constexpr double kFarthestCell = 4611686018427387904.0;  // 2^62
+
 // Spots around a joint, nearest first; at each distance the sides before the
 // corners, and the corners before above and below.
 std::vector<PixelBox> Spots(double x, double y, double width, double height)
@@ -73,6 +88,44 @@ std::vector<std::string> LabelLines(const std::vector<std::string>& names)
             lines.back() += " " + item;
     }
     return lines;
+}
+
+std::vector<LabelRequest> SharedLabels(const std::vector<JointPixel>& joints)
+{
+    // Labels by cells of kSharedLabelDistance: a joint's partners lie in its
+    // own cell or a neighbouring one, so a crowd of joints costs no more
+    // than a few looks each.
+    using Cell = std::pair<std::int64_t, std::int64_t>;
+    // (held within 2^62, so that a pixel far out still has neighbours)
+    auto cellOf = [](double v) {
+        const double cell = std::floor(v / kSharedLabelDistance);
+        return static_cast<std::int64_t>(std::clamp(cell, -kFarthestCell, kFarthestCell));
+    };
+    std::map<Cell, std::vector<size_t>> cells;
+    std::vector<LabelRequest> requests;
+    for (const JointPixel& joint : joints) {
+        if (!std::isfinite(joint.x) || !std::isfinite(joint.y))
+            continue;
+        const std::int64_t cx = cellOf(joint.x), cy = cellOf(joint.y);
+        size_t first = requests.size();
+        for (std::int64_t nx = cx - 1; nx <= cx + 1; ++nx)
+            for (std::int64_t ny = cy - 1; ny <= cy + 1; ++ny) {
+                auto found = cells.find(Cell{nx, ny});
+                if (found == cells.end())
+                    continue;
+                for (size_t index : found->second)
+                    if (index < first && std::hypot(requests[index].x - joint.x, requests[index].y - joint.y) <
+                                             kSharedLabelDistance)
+                        first = index;
+            }
+        if (first < requests.size()) {
+            requests[first].names.push_back(joint.name);
+            continue;
+        }
+        cells[Cell{cx, cy}].push_back(requests.size());
+        requests.push_back({{joint.name}, joint.x, joint.y});
+    }
+    return requests;
 }
 
 LabelLayout PlaceLabels(const std::vector<LabelRequest>& labels, const std::vector<PixelSegment>& bones,
@@ -123,4 +176,25 @@ LabelLayout PlaceLabels(const std::vector<LabelRequest>& labels, const std::vect
         layout.placed.push_back({lines, spots[best], label.x, label.y, best >= 8, anchors[best % 8]});
     }
     return layout;
+}
+
+LabelLayout LayOutJointLabels(const std::vector<JointPixel>& joints, const std::vector<PixelSegment>& bones,
+                              const PixelBox& area)
+{
+    return PlaceLabels(SharedLabels(joints), bones, area);
+}
+
+void LeaderEnd(const PlacedLabel& label, double& x, double& y)
+{
+    x = std::clamp(label.jointX, label.box.x, label.box.x + label.box.width);
+    y = std::clamp(label.jointY, label.box.y, label.box.y + label.box.height);
+}
+
+double AnchorX(const PlacedLabel& label)
+{
+    if (std::strcmp(label.anchor, "start") == 0)
+        return label.box.x + 1;
+    if (std::strcmp(label.anchor, "end") == 0)
+        return label.box.x + label.box.width - 1;
+    return label.box.x + label.box.width / 2;
 }
