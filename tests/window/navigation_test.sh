@@ -197,7 +197,7 @@ xdotool click --repeat 3 --delay 80 1; sleep 0.2
 xdotool type 300; xdotool key Return; sleep 0.3
 shot panel
 
-finish_window
+finish_window n  # four skeletons, never saved: the question comes, answered No
 report="$out/navigation.txt"
 
 writes=$(sed -nE 's/^  put NumSides = "([^"]*)" \(panel\) -> S_OK$/\1/p' "$report" | paste -sd ' ')
