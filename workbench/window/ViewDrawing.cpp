@@ -1,5 +1,6 @@
 #include "ViewDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -167,13 +168,26 @@ void DrawNames(HDC dc, const RECT& area, const std::vector<JointPixel>& joints,
         TextOutW(dc, area.left + kNoteInset, area.top + kNoteInset, note.c_str(), static_cast<int>(note.size()));
         return;
     }
-    const LabelLayout layout = LayOutJointLabels(joints, bones, BoxOf(area, -kLabelInset));
+    // A label naming more joints than this shares one pixel with all of them:
+    // their skeleton is too small on screen to name, and the window has no
+    // legend to list them in, as the picture does.
+    constexpr size_t kMostNamesInOneLabel = 3;
+    std::vector<LabelRequest> requests = SharedLabels(joints);
+    requests.erase(std::remove_if(requests.begin(), requests.end(),
+                                  [](const LabelRequest& r) { return r.names.size() > kMostNamesInOneLabel; }),
+                   requests.end());
+    const LabelLayout layout = PlaceLabels(requests, bones, BoxOf(area, -kLabelInset));
     Selected pen(dc, CreatePen(PS_SOLID, 1, kLeader));
     SetTextColor(dc, kBoneName);
+    // A label that found room only far from its joint says little about a
+    // crowd of joints that small; the window leaves it out.
+    constexpr double kLongestLeader = 2.0 * kLabelHeight;
     for (const PlacedLabel& label : layout.placed) {
         if (label.leader) {
             PixelSegment leader{label.jointX, label.jointY, 0.0, 0.0};
             LeaderEnd(label, leader.x2, leader.y2);
+            if (std::hypot(leader.x2 - leader.x1, leader.y2 - leader.y1) > kLongestLeader)
+                continue;
             Line(dc, leader);
         }
         const std::string anchor = label.anchor;
