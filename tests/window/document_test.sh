@@ -13,14 +13,8 @@
 #
 # Usage: document_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
-workbench=$(realpath "$1")
-out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
-root=$(realpath "$here/../..")
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr "$out"/*.gltf
-
-. "$here/window-driver.sh"
+. "$here/window-driver.sh" "$@"
 
 # The bone lines of a printed document ("  name (id N) ..."), first N of them.
 bone_lines() { sed -n '/^Skeleton: /,$p' "$out/$1.txt" | grep -E '^ +[^ ]' | head -n "$2"; }

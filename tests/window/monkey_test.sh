@@ -14,16 +14,10 @@
 #
 # Usage: monkey_test.sh <workbench.exe> <output-dir> [seed] [events]
 set -euo pipefail
-workbench=$(realpath "$1")
-out=$(realpath -m "$2")
 seed=${3:-20261212}
 events=${4:-2000}
 here=$(dirname "$(realpath "$0")")
-root=$(realpath "$here/../..")
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr "$out"/*.gltf
-
-. "$here/window-driver.sh"
+. "$here/window-driver.sh" "$@"
 echo "monkey seed $seed, $events events (replay: monkey_test.sh <workbench.exe> <dir> $seed $events)"
 
 # A generator of our own, so that a seed gives the same events on any machine.

@@ -12,14 +12,8 @@
 #
 # Usage: navigation_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
-workbench=$(realpath "$1")
-out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
-root=$(realpath "$here/../..")
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr
-
-. "$here/window-driver.sh"
+. "$here/window-driver.sh" "$@"
 start_window navigation --journal
 # Where the view started: every expected origin below is relative to it.
 ox0=$ox oy0=$oy

@@ -2,9 +2,20 @@
 # tests. A private Xvfb display, the window started on it through
 # wine-window-run, real X input from xdotool, screenshots from ImageMagick.
 #
-# The test sets `workbench`, `out` and `root` before sourcing, then calls
-# start_window with the workbench's arguments; px/py turn view units into
-# screen pixels, and finish_window closes it and waits for its exit code.
+# A test sets `here` to its folder and sources this with its own arguments,
+# <workbench.exe> <output-dir> (which is emptied of the last run's files):
+#
+#   . "$here/window-driver.sh" "$@"
+#
+# then calls start_window with a session name and the workbench's arguments;
+# px/py turn view units into screen pixels, and finish_window closes the
+# window and checks its exit code.
+
+workbench=$(realpath "$1")
+out=$(realpath -m "$2")
+root=$(realpath "$here/../..")
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr "$out"/*.gltf
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -10,14 +10,8 @@
 #
 # Usage: window_faults_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
-workbench=$(realpath "$1")
-out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
-root=$(realpath "$here/../..")
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr
-
-. "$here/window-driver.sh"
+. "$here/window-driver.sh" "$@"
 
 # fault | answer on closing | closing line | disc left after the releases
 cases=(

@@ -10,14 +10,8 @@
 #
 # Usage: window_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
-workbench=$(realpath "$1")
-out=$(realpath -m "$2")
 here=$(dirname "$(realpath "$0")")
-root=$(realpath "$here/../..")
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr
-
-. "$here/window-driver.sh"
+. "$here/window-driver.sh" "$@"
 start_window window --journal --gltf "Z:$out/window.gltf"
 
 disc_in_box() { near "$disc_red" -10 0 "$1" && near "$disc_red" -4 0 "$1" && near "$disc_red" -7 6 "$1"; }

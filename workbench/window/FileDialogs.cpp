@@ -28,23 +28,17 @@ FileType TypeOf(FileKind kind)
     return {L"All files (*.*)|*.*|", L"", L"Save As"};
 }
 
-std::vector<wchar_t> Filter(const wchar_t* text)
-{
-    std::vector<wchar_t> filter(text, text + lstrlenW(text) + 1);
-    for (wchar_t& c : filter)
-        if (c == L'|')
-            c = L'\0';
-    return filter;
-}
+const FileType kOpenType = {L"glTF documents (*.gltf;*.glb)|*.gltf;*.glb|All files (*.*)|*.*|", nullptr, L"Open"};
 
 // Room for the longest path the file functions take.
 constexpr DWORD kPathCharacters = 32768;
-}  // namespace
 
-std::wstring AskPathToSave(HWND owner, FileKind kind, const std::wstring& suggested)
+// Shows one of the standard dialogs (Save As when `save`) for the type,
+// starting at `suggested`; the path chosen, or empty when cancelled.
+std::wstring AskPath(HWND owner, const FileType& type, const std::wstring& suggested, bool save)
 {
-    const FileType type = TypeOf(kind);
-    std::vector<wchar_t> filter = Filter(type.filter);
+    std::vector<wchar_t> filter(type.filter, type.filter + lstrlenW(type.filter) + 1);
+    std::replace(filter.begin(), filter.end(), L'|', L'\0');
     std::vector<wchar_t> path(kPathCharacters, L'\0');
     suggested.copy(path.data(), std::min<size_t>(suggested.size(), kPathCharacters - 1));
 
@@ -57,28 +51,17 @@ std::wstring AskPathToSave(HWND owner, FileKind kind, const std::wstring& sugges
     dialog.nMaxFile = kPathCharacters;
     dialog.lpstrTitle = type.title;
     dialog.lpstrDefExt = type.extension;
-    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetSaveFileNameW(&dialog))
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
+                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)))
         return {};
     return path.data();
 }
+}  // namespace
 
-std::wstring AskPathToOpen(HWND owner)
+std::wstring AskPathToSave(HWND owner, FileKind kind, const std::wstring& suggested)
 {
-    std::vector<wchar_t> filter =
-        Filter(L"glTF documents (*.gltf;*.glb)|*.gltf;*.glb|All files (*.*)|*.*|");
-    std::vector<wchar_t> path(kPathCharacters, L'\0');
-
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = filter.data();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = path.data();
-    dialog.nMaxFile = kPathCharacters;
-    dialog.lpstrTitle = L"Open";
-    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER;
-    if (!GetOpenFileNameW(&dialog))
-        return {};
-    return path.data();
+    return AskPath(owner, TypeOf(kind), suggested, true);
 }
+
+std::wstring AskPathToOpen(HWND owner) { return AskPath(owner, kOpenType, L"", false); }
