@@ -199,7 +199,8 @@ window_title() { xdotool getwindowname "$window"; }
 # Closes with Alt+F4 (answering a question when given one), waits for the
 # process and checks its exit code; the report goes to $out/<session>.txt.
 finish_window() {  # [answer]
-  xdotool mousemove "$(px 0)" "$(py 0)"; sleep 0.2
+  # The cursor over the view's middle: the world origin may lie far off screen.
+  xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
   xdotool key alt+F4; sleep 0.6
   [ -n "${1-}" ] && answer_question "$1"
   local rc=0
