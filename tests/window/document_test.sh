@@ -8,8 +8,9 @@
 #     they were made, the title names the file, a file that is no document
 #     is refused with a message box and changes nothing, and Alt+F4 asks
 #     nothing: the printed tree is the saved one, bone for bone;
-#  3. a changed document: Alt+F4 answered Cancel keeps the window, Yes asks
-#     for a path and saves there.
+#  3. File > Export through the menu's keys: the picture, a GLB (which the
+#     validator reads) and a BVH; then Alt+F4 answered Cancel keeps the
+#     window, and Yes asks for a path and saves there.
 #
 # Usage: document_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
@@ -84,9 +85,23 @@ else
   fail "the opened tree differs from the saved one"; diff <(bone_lines make 42) <(bone_lines open 1000) || true
 fi
 
-# 3: the question's Cancel and Yes.
+# 3: the exports, then the question's Cancel and Yes.
 start_window keep
 drag -10 6 -4 -6
+export_through_menu() {  # key title file
+  xdotool key alt+f; sleep 0.4; xdotool key e; sleep 0.4; xdotool key "$1"; sleep 0.4
+  answer_file_dialog "$2" "$out/$3"
+  wait_for_line "^Status: Exported .*$3 \\(1 skeleton\\)\$" && [ -s "$out/$3" ] && pass "File > Export > $2 wrote $3" \
+    || fail "File > Export > $2: no $3"
+}
+export_through_menu p "Export Picture" exported.svg
+export_through_menu g "Export GLB" exported.glb
+export_through_menu b "Export BVH" exported.bvh
+grep -q '^ROOT hip' "$out/exported.bvh" 2>/dev/null && pass "the exported BVH starts at the hip" || fail "the exported BVH has no hip"
+if [ -d "$validator/gltf-validator" ]; then
+  node "$root/tests/tools/validate-gltf.js" "$validator" "$out/exported.glb" && pass "the exported GLB passes the glTF validator" \
+    || fail "the glTF validator rejects the exported GLB"
+fi
 xdotool key alt+F4; sleep 0.6
 answer_question Escape
 kill -0 "$wine_pid" 2>/dev/null && pass "Cancel keeps the window open" || fail "Cancel closed the window"

@@ -15,7 +15,7 @@ workbench=$(realpath "$1")
 out=$(realpath -m "$2")
 root=$(realpath "$here/../..")
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr "$out"/*.gltf
+rm -f "$out"/*.png "$out"/*.txt "$out"/*.stdout "$out"/*.stderr "$out"/*.gltf "$out"/*.glb "$out"/*.svg "$out"/*.bvh
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
