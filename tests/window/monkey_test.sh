@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window under a disorderly hand: a fixed seed drives thousands of random
+# The window under a disorderly hand: a fixed run number drives thousands of random
 # X events through xdotool on a private Xvfb display (moves, left drags inside
 # and beyond the view, right clicks during drags, wheel turns, middle-button
 # pans, the keys 0-6, N, S, Home, Ctrl+Z and Ctrl+Y, and typing into the
@@ -10,18 +10,18 @@
 #    forward gives the same document as before the undos (saved before and
 #    after, byte for byte);
 #  - Alt+F4 asks nothing (the document is as saved) and the exit code is 0.
-# The seed is printed; the same seed replays the same events.
+# The run number is printed; the same number replays the same events.
 #
-# Usage: monkey_test.sh <workbench.exe> <output-dir> [seed] [events]
+# Usage: monkey_test.sh <workbench.exe> <output-dir> [run-number] [events]
 set -euo pipefail
-seed=${3:-20261212}
+run=${3:-20261212}
 events=${4:-2000}
 here=$(dirname "$(realpath "$0")")
 . "$here/window-driver.sh" "$@"
-echo "monkey seed $seed, $events events (replay: monkey_test.sh <workbench.exe> <dir> $seed $events)"
+echo "monkey run $run, $events events (replay: monkey_test.sh <workbench.exe> <dir> $run $events)"
 
-# A generator of our own, so that a seed gives the same events on any machine.
-state=$seed
+# A generator of our own, so that a run number gives the same events on any machine.
+state=$run
 random() {  # n: the next number in 0..n-1, in $r
   state=$(((state * 1103515245 + 12345) & 0x7fffffff))
   r=$(((state >> 8) % $1))

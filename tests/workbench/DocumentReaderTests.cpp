@@ -364,10 +364,10 @@ Matrix4 Moved(Matrix4 m, float x, float y, float z)
 
 // Two small skeletons in a host's document: one upright, one turned, scaled
 // and far out, as files of the workbench's own writers.
-struct SeedFiles {
+struct BaseFiles {
     std::string gltf, glb;
 };
-SeedFiles Seeds()
+BaseFiles WrittenFiles()
 {
     SubstituteHost host;
     HostSkeleton& skeleton = host.document.skeleton;
@@ -442,21 +442,21 @@ std::string Mutated(std::string bytes, std::mt19937& random)
 }  // namespace
 
 // Thousands of mutated files, each read by the reader: every one gives a
-// document the host can hold or a refusal in one printable line. The seed
-// is printed; each mutation draws from a generator seeded with the seed and
-// its own number, so a failure names what replays it alone.
+// document the host can hold or a refusal in one printable line. The run
+// number is printed; each mutation draws from a generator started from the
+// run number and its own number, so a failure names what replays it alone.
 TEST(DocumentReader, MutatedFilesGiveADocumentOrARefusalNeverACrash)
 {
-    constexpr std::uint32_t kSeed = 20;
+    constexpr std::uint32_t kRunNumber = 20;
     constexpr int kMutations = 4000;
-    std::printf("document fuzz: seed %u, %d mutations of a glTF and a GLB file\n", static_cast<unsigned>(kSeed),
+    std::printf("document fuzz: run %u, %d mutations of a glTF and a GLB file\n", static_cast<unsigned>(kRunNumber),
                 kMutations);
-    const SeedFiles seeds = Seeds();
+    const BaseFiles base = WrittenFiles();
     int documents = 0, refusals = 0;
     for (int i = 0; i < kMutations; ++i) {
-        std::mt19937 random(kSeed * 1000003u + static_cast<std::uint32_t>(i));
-        const std::string bytes = Mutated(i % 2 ? seeds.glb : seeds.gltf, random);
-        SCOPED_TRACE("seed " + std::to_string(kSeed) + ", mutation " + std::to_string(i));
+        std::mt19937 random(kRunNumber * 1000003u + static_cast<std::uint32_t>(i));
+        const std::string bytes = Mutated(i % 2 ? base.glb : base.gltf, random);
+        SCOPED_TRACE("run " + std::to_string(kRunNumber) + ", mutation " + std::to_string(i));
         DocumentModel model;
         std::string reason;
         if (!ReadDocumentBytes(bytes, L"", model, reason)) {
@@ -488,12 +488,12 @@ TEST(DocumentReader, MutatedFilesGiveADocumentOrARefusalNeverACrash)
     EXPECT_GT(refusals, 100);
 }
 
-// The seed files themselves give back their bones: names and ids from the
+// The written files themselves give back their bones: names and ids from the
 // extras (not the nodes' file-unique names), and the parents.
 TEST(DocumentReader, TheWorkbenchsOwnFilesGiveBackTheirBones)
 {
-    const SeedFiles seeds = Seeds();
-    for (const std::string* file : {&seeds.gltf, &seeds.glb}) {
+    const BaseFiles base = WrittenFiles();
+    for (const std::string* file : {&base.gltf, &base.glb}) {
         DocumentModel model;
         std::string reason;
         ASSERT_TRUE(ReadDocumentBytes(*file, L"", model, reason)) << reason;
