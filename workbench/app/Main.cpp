@@ -19,6 +19,7 @@
 #include "JournalText.h"
 #include "Options.h"
 #include "OutputFile.h"
+#include "PrintLine.h"
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
 #include "SkeletonExport.h"
@@ -31,12 +32,6 @@
 #include "WorkbenchWindow.h"
 
 namespace {
-void Print(const std::string& text)
-{
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
-}
-
 // A remark on stderr that is no failure: the run goes on.
 void PrintNote(const std::string& note)
 {
@@ -98,55 +93,55 @@ int Run(Options options)
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
     ToolIdentity identity = AskIdentity(tool);
-    Print("Module: " + Utf8(module.Path()) + " (offers " + std::to_string(module.ToolCount()) + " tool" +
+    PrintText("Module: " + Utf8(module.Path()) + " (offers " + std::to_string(module.ToolCount()) + " tool" +
           (module.ToolCount() == 1 ? "" : "s") + ")\n");
-    Print("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
+    PrintText("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
           "\nIcon: " + identity.icon + "\n\n");
     if (!options.openPath.empty())
-        Print("Opened: " + Utf8(options.openPath) + " (" + Counted(opened.SkeletonCount(), "skeleton", "skeletons") +
+        PrintText("Opened: " + Utf8(options.openPath) + " (" + Counted(opened.SkeletonCount(), "skeleton", "skeletons") +
               ", " + Counted(opened.bones.size(), "bone", "bones") + ")\n\n");
 
     // Faults are in place before the tool first meets the host.
     for (const FaultRequest& request : options.faults) {
         host.faults().Set(request.key, request.fault);
-        Print("Fault: " + request.method + " " + DescribeFault(request.fault) + "\n");
+        PrintText("Fault: " + request.method + " " + DescribeFault(request.fault) + "\n");
     }
     if (!options.faults.empty())
-        Print("\n");
+        PrintText("\n");
 
     Attachment attachment(tool, host);
     for (const PropertySetting& setting : options.settings) {
         SetProperty(tool, setting, host.journal());
-        Print("Set " + Utf8(setting.name) + " = " + Utf8(setting.value) + "\n");
+        PrintText("Set " + Utf8(setting.name) + " = " + Utf8(setting.value) + "\n");
     }
     if (!options.scriptPath.empty()) {
-        Print("Script " + Utf8(options.scriptPath) + "\n");
+        PrintText("Script " + Utf8(options.scriptPath) + "\n");
         RunScript(options.scriptPath, tool, host.journal());
     }
     if (!options.settings.empty() || !options.scriptPath.empty())
-        Print("\n");
+        PrintText("\n");
     if (options.window) {
         // The panel as the user left it, then the document, as a batch run prints them.
         const bool exportsOnClose = !options.svgPath.empty() || !options.gltfPath.empty() ||
                                     !options.glbPath.empty() || !options.bvhPath.empty();
         RunWindow(tool, host, options.gesture, exportsOnClose);
-        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+        PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
-        Print(PanelText(ReadPropertyPanel(tool)) + "\n");
+        PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
         if (options.gesture.skipped) {
-            Print("No gesture: the document as opened (--down makes one)\n\n");
+            PrintText("No gesture: the document as opened (--down makes one)\n\n");
         } else {
             GestureReplay replay = ReplayGesture(tool, host, options.gesture);
-            Print(GestureText(options.gesture, replay, host) + "\n");
+            PrintText(GestureText(options.gesture, replay, host) + "\n");
         }
     }
-    Print(SkeletonText(host.document.skeleton));
+    PrintText(SkeletonText(host.document.skeleton));
 
     if (options.journal) {
         const Journal& journal = host.journal();
-        Print("\nJournal: " + std::to_string(journal.Events().size()) + " tool events and " +
+        PrintText("\nJournal: " + std::to_string(journal.Events().size()) + " tool events and " +
               std::to_string(journal.Lines().size()) + " host calls in order\n");
-        Print(JournalStory(journal));
+        PrintText(JournalStory(journal));
     }
 
     // The run's files are written all or none, after the report.
@@ -157,9 +152,9 @@ int Run(Options options)
         ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
     outputs.WriteAll();
     if (!options.svgPath.empty())
-        Print("\nPicture: " + Utf8(options.svgPath) + "\n");
+        PrintText("\nPicture: " + Utf8(options.svgPath) + "\n");
     if (!exported.written.empty())
-        Print("\n" + exported.written);
+        PrintText("\n" + exported.written);
     for (const std::string& note : exported.notes)
         PrintNote(note);
     return kExitSuccess;
@@ -176,11 +171,11 @@ int wmain(int argc, wchar_t** argv)
     try {
         Options options = ParseOptions(arguments);
         if (options.help) {
-            Print(UsageText());
+            PrintText(UsageText());
             return kExitSuccess;
         }
         if (options.listFaults) {
-            Print("Host methods that --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
+            PrintText("Host methods that --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
             return kExitSuccess;
         }
         return Run(options);

@@ -10,7 +10,6 @@
 #include "SkeletonReport.h"
 #include "SvgPicture.h"
 #include "Text.h"
-#include "ViewWindow.h"
 
 namespace {
 const wchar_t kWindowName[] = L"Tarsiven workbench";
@@ -46,15 +45,6 @@ std::string SkeletonCount(const WindowSession& session)
 
 // The document as it now stands counts as saved (or freshly opened).
 void MarkSaved(WindowSession& session) { session.savedRevision = session.host.document.undo.Revision(); }
-
-// New and Open wait while a drag is under way: its step is not complete.
-bool DragUnderWay(WindowSession& session)
-{
-    if (!ViewIsDragging(session.viewWindow))
-        return false;
-    ShowMessage(session, "Finish the drag first");
-    return true;
-}
 
 // Writes the files in one step, or explains why not. True when written.
 bool Write(WindowSession& session, const OutputFiles& files)
@@ -122,7 +112,7 @@ bool MayClose(WindowSession& session) { return session.exportsOnClose || MayDisc
 
 void NewDocument(WindowSession& session)
 {
-    if (DragUnderWay(session) || !MayDiscardChanges(session))
+    if (!MayDiscardChanges(session))
         return;
     session.host.document.Clear();
     session.documentPath.clear();
@@ -134,7 +124,7 @@ void NewDocument(WindowSession& session)
 
 void OpenDocument(WindowSession& session)
 {
-    if (DragUnderWay(session) || !MayDiscardChanges(session))
+    if (!MayDiscardChanges(session))
         return;
     const std::wstring path = AskPathToOpen(session.frame);
     if (path.empty())

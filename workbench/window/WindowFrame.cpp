@@ -96,7 +96,8 @@ void Layout(WindowSession& session)
     SendMessageW(session.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
 }
 
-// Undo and redo wait while a drag is under way: its step is not complete.
+// Undo, redo and the file commands wait while a drag is under way: its step
+// is not complete.
 bool DragUnderWay(WindowSession& session)
 {
     if (!ViewIsDragging(session.viewWindow))
@@ -111,9 +112,11 @@ void OnCommand(WindowSession& session, int command)
     if (command == kCommandQuit) {
         SendMessageW(session.frame, WM_CLOSE, 0, 0);
     } else if (command == kCommandNew) {
-        NewDocument(session);
+        if (!DragUnderWay(session))
+            NewDocument(session);
     } else if (command == kCommandOpen) {
-        OpenDocument(session);
+        if (!DragUnderWay(session))
+            OpenDocument(session);
     } else if (command == kCommandSave || command == kCommandSaveAs) {
         if (!DragUnderWay(session))
             SaveDocument(session, command == kCommandSaveAs);

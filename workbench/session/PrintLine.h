@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The window's words on stdout, flushed at once: whoever watches the run
+// Words on stdout, flushed at once: whoever watches the run
 // (a person or a test driving the window) reads them as they come.
 void PrintText(const std::string& text);
 inline void PrintLine(const std::string& line) { PrintText(line + "\n"); }
