@@ -10,7 +10,10 @@
 #     nothing: the printed tree is the saved one, bone for bone;
 #  3. File > Export through the menu's keys: the picture, a GLB (which the
 #     validator reads) and a BVH; then Alt+F4 answered Cancel keeps the
-#     window, and Yes asks for a path and saves there.
+#     window, and Yes asks for a path and saves there;
+#  4. a window started on that GLB with --open names it in its title, and
+#     Ctrl+S saves it back there as GLB, asking nothing; the validator
+#     passes it.
 #
 # Usage: document_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
@@ -118,5 +121,21 @@ fi
 wine_pid=
 grep -q '"name":"Skeleton 1"' "$out/kept.gltf" 2>/dev/null && pass "Yes wrote the document to the path given" \
   || fail "no kept.gltf"
+
+# 4: a GLB opened from the command line is saved back as GLB.
+start_window glb --open "Z:$out/exported.glb"
+[ "$(window_title)" = "exported.glb - Tarsiven workbench" ] && pass "--open names the file in the title" \
+  || fail "title after --open: $(window_title)"
+drag 1 8 7 -4
+xdotool key ctrl+s
+question_showing && fail "Ctrl+S on an opened file asked something"
+wait_for_line '^Status: Saved .*exported\.glb \(2 skeletons\)$' && [ "$(head -c 4 "$out/exported.glb")" = glTF ] \
+  && pass "Ctrl+S saved the opened GLB back as GLB: its skeleton and the new one" || fail "the opened GLB was not saved back as GLB"
+shot glb
+finish_window
+if [ -d "$validator/gltf-validator" ]; then
+  node "$root/tests/tools/validate-gltf.js" "$validator" "$out/exported.glb" && pass "the GLB saved back passes the glTF validator" \
+    || fail "the glTF validator rejects the GLB saved back"
+fi
 
 end_test

@@ -124,7 +124,7 @@ int Run(Options options)
         // The panel as the user left it, then the document, as a batch run prints them.
         const bool exportsOnClose = !options.svgPath.empty() || !options.gltfPath.empty() ||
                                     !options.glbPath.empty() || !options.bvhPath.empty();
-        RunWindow(tool, host, options.gesture, exportsOnClose);
+        RunWindow(tool, host, options.gesture, exportsOnClose, options.openPath);
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");

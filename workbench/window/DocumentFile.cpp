@@ -32,6 +32,13 @@ std::wstring FileNameOf(const std::wstring& path)
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+bool IsGlbPath(const std::wstring& path)
+{
+    const std::wstring extension = L".glb";
+    return path.size() >= extension.size() &&
+           lstrcmpiW(path.c_str() + path.size() - extension.size(), extension.c_str()) == 0;
+}
+
 std::wstring DocumentName(const WindowSession& session)
 {
     return session.documentPath.empty() ? kUntitled : FileNameOf(session.documentPath);
@@ -77,9 +84,12 @@ bool SaveDocument(WindowSession& session, bool askForPath)
         if (path.empty())
             return false;
     }
+    // A document opened from a GLB file is saved back as GLB, not as glTF
+    // text under a .glb name.
+    const bool binary = IsGlbPath(path);
     OutputFiles files;
     try {
-        ExportSkeletons(session.host.document.skeleton, {path, L"", L""}, files);
+        ExportSkeletons(session.host.document.skeleton, {binary ? L"" : path, binary ? path : L"", L""}, files);
     } catch (const WorkbenchError& error) {
         Complain(session, error.message);
         return false;

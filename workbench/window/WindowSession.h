@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Gesture.h"
-
 #include "IVisualPlugin.h"
 #include "SubstituteHost.h"
 #include "ViewSetup.h"

@@ -1,6 +1,5 @@
 #include "WorkbenchWindow.h"
 
-
 #include "Failure.h"
 #include "PrintLine.h"
 #include "SidePanel.h"
@@ -47,10 +46,12 @@ bool TypingInBox()
 }
 }  // namespace
 
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose)
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose,
+               const std::wstring& documentPath)
 {
     WindowSession session{tool, host};
     session.exportsOnClose = exportsOnClose;
+    session.documentPath = documentPath;
     session.savedRevision = host.document.undo.Revision();
     session.view = view.view;
     session.viewType = view.viewType;

@@ -15,8 +15,10 @@
 // ended with (and no pixels: the window's gestures were the user's).
 // `exportsOnClose` says the command line named files to write once the
 // window closes, which counts as saving: closing then asks nothing.
+// `documentPath` names the file the document was opened from, if any.
 // Throws WorkbenchError when the window cannot be opened.
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose);
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose,
+               const std::wstring& documentPath);
 
 // The line printed when the window closes: skeletons, undo and redo steps.
 std::string WindowClosedText(const SubstituteHost& host);
