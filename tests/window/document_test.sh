@@ -13,7 +13,7 @@
 #     window, and Yes asks for a path and saves there;
 #  4. a window started on that GLB with --open names it in its title, and
 #     Ctrl+S saves it back there as GLB, asking nothing; the validator
-#     passes it.
+#     passes it, and it opens again with both skeletons.
 #
 # Usage: document_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
@@ -137,5 +137,10 @@ if [ -d "$validator/gltf-validator" ]; then
   node "$root/tests/tools/validate-gltf.js" "$validator" "$out/exported.glb" && pass "the GLB saved back passes the glTF validator" \
     || fail "the glTF validator rejects the GLB saved back"
 fi
+start_window glb-again --open "Z:$out/exported.glb"
+finish_window
+grep -q '^Window closed: 2 skeletons, 0 undo steps, 0 redo steps$' "$out/glb-again.txt" \
+  && pass "the GLB saved back opens again with both skeletons" \
+  || fail "reopening the GLB saved back: $(grep '^Window closed' "$out/glb-again.txt" || echo nothing)"
 
 end_test

@@ -191,7 +191,15 @@ answer_question() {  # y | n | Escape
 }
 
 # Is a question (a message box titled just "Tarsiven workbench") showing?
-question_showing() { xdotool search --onlyvisible --name '^Tarsiven workbench$' >/dev/null 2>&1; }
+# Asked for a second and a half, since a box takes its time to appear.
+question_showing() {
+  local try
+  for try in $(seq 1 15); do
+    xdotool search --onlyvisible --name '^Tarsiven workbench$' >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # The window's title, as the frame shows it.
 window_title() { xdotool getwindowname "$window"; }

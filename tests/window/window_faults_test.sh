@@ -6,7 +6,8 @@
 # each fault must leave is written below from the tool's rules: only a
 # refused edit context stops a build (and then the preview stays, since
 # nothing empties it), and the tool stops the same way when the host grants
-# one but hands back none; every other result is ignored.
+# one but hands back none; every other result is ignored. Last, an Open
+# whose bones the host refuses: the file is not adopted.
 #
 # Usage: window_faults_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
@@ -47,5 +48,27 @@ for entry in "${cases[@]}"; do
   [ "$(hips_in "$name" | grep -c .)" = "${skeletons:-none}" ] && pass "$fault: the printed document has as many roots ($skeletons)" \
     || fail "$fault: printed roots $(hips_in "$name" | grep -c .) against $skeletons counted"
 done
+
+# Open, when the host refuses the document's bones: a message box, and the
+# file is not adopted, so that no save can put the part the host made in
+# place of the whole.
+echo "== open-refused: --fail IHostSkeleton::CreateRootBone=null"
+document='{"asset":{"version":"2.0"},"nodes":[{"name":"hip"}],"skins":[{"joints":[0]}]}'
+printf '%s' "$document" > "$out/one-bone.gltf"
+start_window open-refused --fail IHostSkeleton::CreateRootBone=null
+xdotool key ctrl+o
+answer_file_dialog "Open" "$out/one-bone.gltf"
+if question_showing; then
+  pass "an Open whose bones the host refuses gets a message box"
+  xdotool key Return; sleep 0.5
+else
+  fail "no message box when the host refused the document's bones"
+fi
+grep -q "^workbench: cannot open '.*one-bone\.gltf': the host created 0 of its 1 bones$" "$out/open-refused.stderr" \
+  && pass "stderr says how many bones the host created" || fail "stderr: $(cat "$out/open-refused.stderr")"
+[ "$(window_title)" = "Untitled* - Tarsiven workbench" ] && pass "the document stays untitled, with changes" \
+  || fail "title after the refused bones: $(window_title)"
+finish_window n
+[ "$(cat "$out/one-bone.gltf")" = "$document" ] && pass "the file is as it was" || fail "the file was changed"
 
 end_test

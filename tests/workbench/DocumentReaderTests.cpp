@@ -251,6 +251,15 @@ const std::vector<CorpusCase>& Corpus()
          "nodes/1: the bone's matrix is singular (a zero scale?), and a bone's matrix must be invertible", false},
         {"a singular matrix", Gltf("[{\"matrix\":[1,0,0,0,2,0,0,0,0,0,1,0,0,0,0,1]}]", "[{\"joints\":[0]}]"),
          "nodes/0: the bone's matrix is singular (a zero scale?), and a bone's matrix must be invertible", false},
+        // Scale 1e-20 at 1e19 undoes to -1e39, beyond a float: the inverse bind
+        // matrix a save writes would not be finite.
+        {"a bone whose inverse is beyond a float",
+         Gltf("[{\"scale\":[1e-20,1e-20,1e-20],\"translation\":[1e19,0,0]}]", "[{\"joints\":[0]}]"),
+         "nodes/0: the bone's matrix has no inverse within the range of 32-bit floats", false},
+        {"a world whose inverse is beyond a float",
+         Gltf("[{\"translation\":[1e19,0,0],\"children\":[1]},{\"scale\":[1e-20,1e-20,1e-20]}]",
+              "[{\"joints\":[0,1]}]"),
+         "nodes/1: the bone's world matrix has no inverse within the range of 32-bit floats", false},
         {"a matrix that is not affine", Gltf("[{\"matrix\":[1,0,0,1,0,1,0,0,0,0,1,0,0,0,0,1]}]"),
          "nodes/0/matrix: not an affine transform: its last row must be 0, 0, 0, 1", false},
         {"a matrix beside a translation", Gltf("[{\"matrix\":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1],\"translation\":[0,0,0]}]"),
@@ -479,7 +488,7 @@ TEST(DocumentReader, MutatedFilesGiveADocumentOrARefusalNeverACrash)
         ASSERT_EQ(host.document.skeleton.Bones().size(), model.bones.size());
         EXPECT_FALSE(SkeletonText(host.document.skeleton).empty());
         const std::vector<ExportedSkeleton> exported = ExportedSkeletons(host.document.skeleton);
-        ASSERT_EQ(FirstNonFiniteBone(exported), nullptr);
+        ASSERT_EQ(FirstBoneBeyondFloats(exported), nullptr);
         EXPECT_FALSE(GltfDocument(exported).empty());
     }
     std::printf("document fuzz: %d documents, %d refusals\n", documents, refusals);
@@ -511,7 +520,7 @@ TEST(DocumentReader, SkeletonsAreCreatedThroughTheHostOutsideTheUndoHistory)
     std::string reason;
     ASSERT_TRUE(ReadDocumentBytes(Gltf(kTwoBones, kTwoBonesSkin), L"", model, reason)) << reason;
     SubstituteHost host;
-    CreateSkeletons(model, host);
+    EXPECT_EQ(CreateSkeletons(model, host), 2u);
     EXPECT_EQ(host.document.undo.UndoCount(), 0u);
     EXPECT_EQ(host.document.undo.RedoCount(), 0u);
     EXPECT_EQ(SkeletonText(host.document.skeleton),
@@ -535,6 +544,27 @@ TEST(DocumentReader, ABoneTheHostDoesNotHandBackLeavesItsDescendantsOut)
     ASSERT_TRUE(ReadDocumentBytes(Gltf(kTwoBones, kTwoBonesSkin), L"", model, reason)) << reason;
     SubstituteHost host;
     host.faults().Set("skeleton.CreateRootBone", Fault{S_OK, false, true});
-    CreateSkeletons(model, host);
+    EXPECT_EQ(CreateSkeletons(model, host), 0u);  // of 2: the caller learns of the shortfall
     EXPECT_TRUE(host.document.skeleton.Bones().empty());
+}
+
+// A node's turn, scale and translation make the bone's matrix (rows, row
+// vectors): each axis scaled, then turned, then moved. The quaternion
+// (0.5, 0.5, 0.5, 0.5) turns 120 degrees about (1, 1, 1), taking x to y, y to
+// z and z to x, every element exact.
+TEST(DocumentReader, ATurnScaleAndTranslationGiveTheBonesMatrix)
+{
+    DocumentModel model;
+    std::string reason;
+    ASSERT_TRUE(ReadDocumentBytes(
+        Gltf("[{\"rotation\":[0.5,0.5,0.5,0.5],\"scale\":[2,3,4],\"translation\":[5,6,7]}]", "[{\"joints\":[0]}]"),
+        L"", model, reason))
+        << reason;
+    ASSERT_EQ(model.bones.size(), 1u);
+    const float expected[16] = {0, 2, 0, 0,  // x, scaled by 2, turned to y
+                                0, 0, 3, 0,  // y, scaled by 3, turned to z
+                                4, 0, 0, 0,  // z, scaled by 4, turned to x
+                                5, 6, 7, 1};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(model.bones[0].local.m[i], expected[i]) << "element " << i;
 }

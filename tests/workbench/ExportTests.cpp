@@ -309,25 +309,33 @@ TEST(Export, SeveralSkeletonsGetOneRootAndSkinEachWithUniqueNamesAndOneBvhFileEa
     EXPECT_EQ(BvhPathFor(L"out.d\\skeleton", 3), L"out.d\\skeleton-3");
 }
 
-TEST(Export, ASkeletonWithAPositionThatIsNotFiniteIsRefusedAndNothingIsWritten)
+TEST(Export, ASkeletonBeyondFloatsIsRefusedAndNothingIsWritten)
 {
-    SubstituteHost host;
-    Matrix4 broken;
-    broken.m[13] = std::numeric_limits<float>::quiet_NaN();
-    HostBone* hip = host.document.skeleton.AddBone("hip", 1, Matrix4(), nullptr);
-    host.document.skeleton.AddBone("abdomen", 2, broken, hip);
-    try {
-        OutputFiles files;
-        ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"},
-                        files);
-        files.WriteAll();
-        ADD_FAILURE() << "exported a position that is not finite";
-    } catch (const WorkbenchError& error) {
-        EXPECT_EQ(error.exitCode, kExitFailure);
-        EXPECT_EQ(error.message, "cannot export the skeleton: bone 'abdomen' has a transform that is not finite");
+    Matrix4 notFinite;
+    notFinite.m[13] = std::numeric_limits<float>::quiet_NaN();
+    // Scale 1e-20 at x = 1e19: finite, but its inverse moves by -1e39, which
+    // no float holds, and the files carry inverses.
+    Matrix4 tinyAndFar;
+    tinyAndFar.m[0] = tinyAndFar.m[5] = tinyAndFar.m[10] = 1e-20f;
+    tinyAndFar.m[12] = 1e19f;
+    for (const Matrix4& broken : {notFinite, tinyAndFar}) {
+        SubstituteHost host;
+        HostBone* hip = host.document.skeleton.AddBone("hip", 1, Matrix4(), nullptr);
+        host.document.skeleton.AddBone("abdomen", 2, broken, hip);
+        try {
+            OutputFiles files;
+            ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"},
+                            files);
+            files.WriteAll();
+            ADD_FAILURE() << "exported a bone beyond floats";
+        } catch (const WorkbenchError& error) {
+            EXPECT_EQ(error.exitCode, kExitFailure);
+            EXPECT_EQ(error.message,
+                      "cannot export the skeleton: bone 'abdomen' has a transform that is not finite, or whose inverse is not");
+        }
+        EXPECT_EQ(ReadFileText(L"never-written.gltf"), "");
+        EXPECT_EQ(ReadFileText(L"never-written.glb"), "");
     }
-    EXPECT_EQ(ReadFileText(L"never-written.gltf"), "");
-    EXPECT_EQ(ReadFileText(L"never-written.glb"), "");
 }
 
 TEST(Export, GlbHoldsTheSameGltfInAJsonAndABinaryChunk)

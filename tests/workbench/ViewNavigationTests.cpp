@@ -219,4 +219,39 @@ TEST(ViewNavigation, GridLinesThinOutByFivesNeverCloserThanTwelvePixels)
         EXPECT_EQ(GridLineStep(c.gridSize, c.pixelsPerUnit), c.step);
     }
 }
+
+// The grid's lines are counted, never walked by adding 1 to a double: zoomed in
+// on a bone at 1e15 with a grid of 0.01, the multiples are near 1e17, where
+// k + 1 == k and a walk would never end.
+TEST(ViewNavigation, GridLinesAreCountedAndNoneWhereWholeNumbersRunTogether)
+{
+    struct Case {
+        double low, high;
+        double first;
+        std::int64_t count;
+    };
+    const double kInf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {-1.5, 2.5, -1, 4},
+        {3, 3, 3, 1},
+        {0.2, 0.8, 0, 0},                    // no whole number between
+        {2, 1, 0, 0},                        // the wrong way round
+        {1e17, 1e17 + 1000, 0, 0},           // beyond 2^53
+        {-9007199254740992.0, -9007199254740990.0, 0, 0},  // from -2^53 on
+        {9007199254740990.0, 9007199254740991.0, 9007199254740990.0, 2},  // just below 2^53
+        {0, 65535, 0, 65536},                // kMostGridLines
+        {0, 65536, 0, 0},                    // one more: none
+        {kNaN, 1, 0, 0},
+        {-kInf, 1, 0, 0},
+        {0, kInf, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " to " << c.high);
+        const WholeNumbers numbers = WholeNumbersBetween(c.low, c.high);
+        EXPECT_EQ(numbers.count, c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(numbers.first, c.first);
+        }
+    }
+}
 }  // namespace

@@ -32,13 +32,6 @@
 #include "WorkbenchWindow.h"
 
 namespace {
-// A remark on stderr that is no failure: the run goes on.
-void PrintNote(const std::string& note)
-{
-    std::fflush(stdout);
-    std::fprintf(stderr, "workbench: %s\n", note.c_str());
-}
-
 // COM for the tool's automation and the script engines, for the whole run.
 class ComApartment {
 public:
@@ -88,7 +81,8 @@ int Run(Options options)
     ComApartment com;
     SubstituteHost host;
     // Its skeletons are the document's before the tool, or any fault, meets the host.
-    CreateSkeletons(opened, host);
+    if (CreateSkeletons(opened, host) < opened.bones.size())
+        throw WorkbenchError{kExitFailure, "cannot open '" + Utf8(options.openPath) + "': the host refused some of its bones"};
 
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
@@ -156,7 +150,7 @@ int Run(Options options)
     if (!exported.written.empty())
         PrintText("\n" + exported.written);
     for (const std::string& note : exported.notes)
-        PrintNote(note);
+        PrintProblem(note);  // a remark: the run goes on
     return kExitSuccess;
 }
 }  // namespace
@@ -180,8 +174,7 @@ int wmain(int argc, wchar_t** argv)
         }
         return Run(options);
     } catch (const WorkbenchError& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "workbench: %s\n", error.message.c_str());
+        PrintProblem(error.message);
         return error.exitCode;
     }
 }

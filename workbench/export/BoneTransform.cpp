@@ -43,6 +43,12 @@ TurnAndScale SplitTurnAndScale(const Matrix4& m)
     return split;
 }
 
+bool HasFiniteInverse(const Matrix4& m)
+{
+    const double determinant = BlockDeterminant(m);
+    return determinant != 0.0 && std::isfinite(determinant) && AllFinite(AffineInverse(m));
+}
+
 Matrix4 AffineInverse(const Matrix4& matrix)
 {
     double a[3][3];

@@ -29,3 +29,9 @@ bool AllFinite(const Matrix4& m);
 // singular (a bone's is not: the tool builds none without extent, and a
 // document read from a file is refused when one is).
 Matrix4 AffineInverse(const Matrix4& m);
+
+// Whether the matrix can be undone within single precision: its block is
+// not singular and its inverse, as AffineInverse gives it, is finite. A
+// tiny scale far from the origin has an inverse beyond the range of floats
+// (scale 1e-20 at 1e19 undoes to -1e39).
+bool HasFiniteInverse(const Matrix4& m);

@@ -18,5 +18,5 @@
 // word), unique within the file by the glTF writer's rule ("hip", "hip_(2)").
 // A leaf bone's End Site continues its segment: the same length, pointing
 // along it (a skeleton of one bone: 1 unit along the bone's +y). The matrices
-// must be finite (FirstNonFiniteBone).
+// must be finite (FirstBoneBeyondFloats).
 std::string BvhDocument(const ExportedSkeleton& skeleton);

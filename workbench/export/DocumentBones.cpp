@@ -64,6 +64,8 @@ Matrix4 HostMatrix(const NodeMatrix& m, int node)
     const double determinant = BlockDeterminant(result);
     if (determinant == 0.0 || !std::isfinite(determinant))
         Refuse(At("nodes", node), "the bone's matrix is singular (a zero scale?), and a bone's matrix must be invertible");
+    if (!HasFiniteInverse(result))
+        Refuse(At("nodes", node), "the bone's matrix has no inverse within the range of 32-bit floats");
     return result;
 }
 
@@ -160,6 +162,8 @@ DocumentModel BonesOf(const Json& document, const std::vector<DocumentNode>& nod
             Refuse(At("nodes", bone.node), "the bone's world matrix is beyond the range of 32-bit floats");
         if (BlockDeterminant(world) == 0.0)
             Refuse(At("nodes", bone.node), "the bone's world matrix is singular in single precision");
+        if (!HasFiniteInverse(world))
+            Refuse(At("nodes", bone.node), "the bone's world matrix has no inverse within the range of 32-bit floats");
         placeOf[b] = static_cast<int>(model.bones.size());
         model.bones.push_back(out);
         worlds.push_back(world);

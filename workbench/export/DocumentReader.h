@@ -57,4 +57,6 @@ bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, Doc
 // services (IHostSkeleton::CreateRootBone, IHostBone::AddChildBone), outside
 // any edit or change, so the undo history is unchanged. A bone the host does
 // not hand back leaves its descendants out, as the tool's builder does.
-void CreateSkeletons(const DocumentModel& model, SubstituteHost& host);
+// Returns how many bones the host handed back: fewer than the model holds
+// when it refused some.
+std::size_t CreateSkeletons(const DocumentModel& model, SubstituteHost& host);

@@ -1,8 +1,10 @@
 #include "DocumentReader.h"
 
+#include <algorithm>
+
 #include "Text.h"
 
-void CreateSkeletons(const DocumentModel& model, SubstituteHost& host)
+std::size_t CreateSkeletons(const DocumentModel& model, SubstituteHost& host)
 {
     // Bones the host handed back, by the model's index; a parent always
     // comes before its children.
@@ -15,4 +17,5 @@ void CreateSkeletons(const DocumentModel& model, SubstituteHost& host)
         else if (IHostBone* parent = created[bone.parent])
             parent->AddChildBone(name.c_str(), bone.id, &bone.local, &created[i]);
     }
+    return model.bones.size() - std::count(created.begin(), created.end(), nullptr);
 }

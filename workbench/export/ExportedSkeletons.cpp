@@ -39,11 +39,12 @@ std::vector<ExportedSkeleton> ExportedSkeletons(const HostSkeleton& skeleton)
     return skeletons;
 }
 
-const HostBone* FirstNonFiniteBone(const std::vector<ExportedSkeleton>& skeletons)
+const HostBone* FirstBoneBeyondFloats(const std::vector<ExportedSkeleton>& skeletons)
 {
     for (const ExportedSkeleton& exported : skeletons)
         for (const ExportedJoint& joint : exported.joints)
-            if (!AllFinite(joint.bone->local) || !AllFinite(joint.bone->World()))
+            if (!AllFinite(joint.bone->local) || !AllFinite(joint.bone->World()) ||
+                !HasFiniteInverse(joint.bone->local) || !HasFiniteInverse(joint.bone->World()))
                 return joint.bone;
     return nullptr;
 }

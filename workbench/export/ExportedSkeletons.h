@@ -35,5 +35,7 @@ using NameForm = std::string (*)(const std::string&);
 std::string UniqueName(const std::string& name, std::set<std::string>& taken, NameForm form = nullptr);
 
 // The first bone whose local or world matrix holds a value that is not
-// finite, or null when all are finite: such a skeleton has no place in a file.
-const HostBone* FirstNonFiniteBone(const std::vector<ExportedSkeleton>& skeletons);
+// finite, or has no finite inverse (the files hold inverses: BVH offsets, glTF
+// inverse bind matrices), or null when there is none: such a skeleton has no
+// place in a file.
+const HostBone* FirstBoneBeyondFloats(const std::vector<ExportedSkeleton>& skeletons);

@@ -22,7 +22,7 @@
 // humanoid map (VrmHumanoid.h), the file also carries the VRMC_vrm extension
 // mapping humanoid bone names to its nodes; otherwise `humanoidNote` (when
 // given) says why it was left out. All bone matrices must be finite
-// (FirstNonFiniteBone).
+// (FirstBoneBeyondFloats).
 std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons, std::string* humanoidNote = nullptr);
 
 // The same as a binary .glb file: a JSON chunk and a binary chunk that holds

@@ -30,9 +30,9 @@ ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pa
     if (paths.gltf.empty() && paths.glb.empty() && paths.bvh.empty())
         return report;
     const std::vector<ExportedSkeleton> skeletons = ExportedSkeletons(skeleton);
-    if (const HostBone* bone = FirstNonFiniteBone(skeletons))
+    if (const HostBone* bone = FirstBoneBeyondFloats(skeletons))
         throw WorkbenchError{kExitFailure, "cannot export the skeleton: bone '" + bone->boneName +
-                                               "' has a transform that is not finite"};
+                                               "' has a transform that is not finite, or whose inverse is not"};
     size_t joints = 0;
     for (const ExportedSkeleton& exported : skeletons)
         joints += exported.joints.size();

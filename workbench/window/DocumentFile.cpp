@@ -1,27 +1,23 @@
 #include "DocumentFile.h"
 
-#include <cstdio>
-
 #include "DocumentReader.h"
 #include "Failure.h"
 #include "FileDialogs.h"
 #include "OutputFile.h"
+#include "PrintLine.h"
 #include "SkeletonExport.h"
 #include "SkeletonReport.h"
 #include "SvgPicture.h"
 #include "Text.h"
 
 namespace {
-const wchar_t kWindowName[] = L"Tarsiven workbench";
 const wchar_t kUntitled[] = L"Untitled";
 
 // A file that could not be read or written: a line on stderr, as a batch run
 // gives it, and a message box the user has to acknowledge.
 void Complain(WindowSession& session, const std::string& message)
 {
-    std::fflush(stdout);
-    std::fprintf(stderr, "workbench: %s\n", message.c_str());
-    std::fflush(stderr);
+    PrintProblem(message);
     ShowMessage(session, message);
     MessageBoxW(session.frame, Wide(message).c_str(), kWindowName, MB_OK | MB_ICONERROR);
 }
@@ -52,6 +48,14 @@ std::string SkeletonCount(const WindowSession& session)
 
 // The document as it now stands counts as saved (or freshly opened).
 void MarkSaved(WindowSession& session) { session.savedRevision = session.host.document.undo.Revision(); }
+
+// Remarks on what was written (a humanoid map left out, and why), on stderr
+// as a batch run gives them.
+void PrintNotes(const ExportReport& report)
+{
+    for (const std::string& note : report.notes)
+        PrintProblem(note);
+}
 
 // Writes the files in one step, or explains why not. True when written.
 bool Write(WindowSession& session, const OutputFiles& files)
@@ -88,14 +92,16 @@ bool SaveDocument(WindowSession& session, bool askForPath)
     // text under a .glb name.
     const bool binary = IsGlbPath(path);
     OutputFiles files;
+    ExportReport report;
     try {
-        ExportSkeletons(session.host.document.skeleton, {binary ? L"" : path, binary ? path : L"", L""}, files);
+        report = ExportSkeletons(session.host.document.skeleton, {binary ? L"" : path, binary ? path : L"", L""}, files);
     } catch (const WorkbenchError& error) {
         Complain(session, error.message);
         return false;
     }
     if (!Write(session, files))
         return false;
+    PrintNotes(report);
     session.documentPath = path;
     MarkSaved(session);
     ShowMessage(session, "Saved " + Utf8(path) + " (" + SkeletonCount(session) + ")");
@@ -147,7 +153,17 @@ void OpenDocument(WindowSession& session)
         return;
     }
     session.host.document.Clear();
-    CreateSkeletons(model, session.host);
+    const size_t created = CreateSkeletons(model, session.host);
+    if (created < model.bones.size()) {
+        // What the host made is an untitled document with changes: a save
+        // never puts part of the file in place of the whole.
+        session.documentPath.clear();
+        RepaintView(session);
+        RefreshStatus(session);
+        Complain(session, "cannot open '" + Utf8(path) + "': the host created " + std::to_string(created) + " of its " +
+                              std::to_string(model.bones.size()) + " bones");
+        return;
+    }
     session.documentPath = path;
     MarkSaved(session);
     ShowMessage(session, "Opened " + Utf8(path) + " (" + SkeletonCount(session) + ")");
@@ -179,6 +195,8 @@ void ExportDocument(WindowSession& session, ExportKind kind)
         ShowMessage(session, "Nothing to export: the document has no skeleton");
         return;
     }
-    if (Write(session, files))
-        ShowMessage(session, "Exported " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+    if (!Write(session, files))
+        return;
+    PrintNotes(report);
+    ShowMessage(session, "Exported " + Utf8(path) + " (" + SkeletonCount(session) + ")");
 }

@@ -14,6 +14,10 @@
 // True while the document differs from what was last saved or opened.
 bool DocumentChanged(const WindowSession& session);
 
+// The program's name: the end of the window's title and the title of its
+// message boxes.
+constexpr wchar_t kWindowName[] = L"Tarsiven workbench";
+
 // "skeletons.gltf* - Tarsiven workbench": the file name ("Untitled" before
 // the first save), a star while changed.
 std::wstring WindowTitle(const WindowSession& session);

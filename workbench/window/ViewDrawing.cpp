@@ -95,19 +95,21 @@ void DrawGrid(HDC dc, const RECT& area, const ViewCamera& camera, float gridSize
     const double step = GridLineStep(gridSize, camera.pixelsPerUnit);
     const double spacing = step * camera.pixelsPerUnit;
     // The multiples of the step whose lines fall inside the view, across and down.
-    const double firstAcross = std::ceil((area.left - camera.originX) / spacing);
-    const double lastAcross = std::floor((area.right - camera.originX) / spacing);
-    const double firstDown = std::ceil((camera.originY - area.bottom) / spacing);
-    const double lastDown = std::floor((camera.originY - area.top) / spacing);
+    const WholeNumbers across =
+        WholeNumbersBetween((area.left - camera.originX) / spacing, (area.right - camera.originX) / spacing);
+    const WholeNumbers down =
+        WholeNumbersBetween((camera.originY - area.bottom) / spacing, (camera.originY - area.top) / spacing);
     for (int major = 0; major < 2; ++major) {
         Selected pen(dc, CreatePen(PS_SOLID, 1, major ? kGridMajor : kGridMinor));
-        for (double k = firstAcross; k <= lastAcross; ++k) {
+        for (std::int64_t i = 0; i < across.count; ++i) {
+            const double k = across.first + static_cast<double>(i);
             if ((std::fmod(k, kMajorGridLine) == 0.0) != (major == 1))
                 continue;
             const LONG x = GdiCoordinate(camera.originX + k * spacing);
             Line(dc, POINT{x, area.top}, POINT{x, area.bottom});
         }
-        for (double k = firstDown; k <= lastDown; ++k) {
+        for (std::int64_t i = 0; i < down.count; ++i) {
+            const double k = down.first + static_cast<double>(i);
             if ((std::fmod(k, kMajorGridLine) == 0.0) != (major == 1))
                 continue;
             const LONG y = GdiCoordinate(camera.originY - k * spacing);
@@ -269,6 +271,16 @@ double GridLineStep(float gridSize, double pixelsPerUnit)
     while (step * pixelsPerUnit < kClosestGridLines)
         step *= kMajorGridLine;
     return step;
+}
+
+WholeNumbers WholeNumbersBetween(double low, double high)
+{
+    constexpr double kLastExactStep = 9007199254740992.0;  // 2^53: beyond it, k + 1 may equal k
+    const double first = std::ceil(low), last = std::floor(high);
+    const bool countable = std::fabs(first) < kLastExactStep && std::fabs(last) < kLastExactStep && first <= last;
+    if (!countable || last - first >= static_cast<double>(kMostGridLines))
+        return {0.0, 0};
+    return {first, static_cast<std::int64_t>(last - first) + 1};
 }
 
 COLORREF MeshColour(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }

@@ -272,7 +272,7 @@ HWND CreateFrameWindow(WindowSession& session)
     RECT size{0, 0, 720 + kSidePanelWidth, 640 + 22};
     const DWORD style = WS_OVERLAPPEDWINDOW;
     AdjustWindowRectEx(&size, style, TRUE, 0);
-    return CreateWindowExW(0, kFrameClass, L"Tarsiven workbench", style, 40, 30, size.right - size.left,
+    return CreateWindowExW(0, kFrameClass, kWindowName, style, 40, 30, size.right - size.left,
                            size.bottom - size.top, nullptr, BuildMenu(), GetModuleHandleW(nullptr), &session);
 }
 
