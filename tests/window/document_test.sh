@@ -13,7 +13,10 @@
 #     window, and Yes asks for a path and saves there;
 #  4. a window started on that GLB with --open names it in its title, and
 #     Ctrl+S saves it back there as GLB, asking nothing; the validator
-#     passes it, and it opens again with both skeletons.
+#     passes it, and it opens again with both skeletons;
+#  5. files named on the command line that cannot be written: closing says
+#     why and asks the question, Yes saves elsewhere, and the run ends with
+#     exit code 1 (the files it was asked for are not there).
 #
 # Usage: document_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
@@ -142,5 +145,25 @@ finish_window
 grep -q '^Window closed: 2 skeletons, 0 undo steps, 0 redo steps$' "$out/glb-again.txt" \
   && pass "the GLB saved back opens again with both skeletons" \
   || fail "reopening the GLB saved back: $(grep '^Window closed' "$out/glb-again.txt" || echo nothing)"
+
+# 5: a file named on the command line that cannot be written loses nothing.
+start_window unwritable --gltf "Z:$out/no-such-folder/skeletons.gltf"
+drag -10 6 -4 -6
+xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
+xdotool key alt+F4
+if question_showing; then
+  pass "a file on the command line that cannot be written gets a message box on closing"
+  shot unwritable-box
+  xdotool key Return; sleep 0.8
+else
+  fail "no message box when the command line's file cannot be written"
+fi
+grep -q "^workbench: cannot write the glTF file '.*no-such-folder.*skeletons\.gltf'" "$out/unwritable.stderr" \
+  && pass "stderr names the file that could not be written" || fail "stderr: $(cat "$out/unwritable.stderr")"
+answer_question y
+answer_file_dialog "Save As" "$out/rescued.gltf"
+await_exit 1
+grep -q '"name":"Skeleton 1"' "$out/rescued.gltf" 2>/dev/null && pass "Yes saved the skeleton elsewhere" \
+  || fail "no rescued.gltf"
 
 end_test

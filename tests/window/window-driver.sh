@@ -211,6 +211,12 @@ finish_window() {  # [answer]
   xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
   xdotool key alt+F4; sleep 0.6
   [ -n "${1-}" ] && answer_question "$1"
+  await_exit 0
+}
+
+# Waits for the process to end and checks its exit code; the report goes to
+# $out/<session>.txt.
+await_exit() {  # expected-code
   local rc=0
   for _ in $(seq 1 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   if kill -0 "$wine_pid" 2>/dev/null; then
@@ -220,7 +226,7 @@ finish_window() {  # [answer]
     wait "$wine_pid" || rc=$?
   fi
   wine_pid=
-  [ "$rc" = 0 ] && pass "$session: Alt+F4 closes the window, exit code 0" || fail "$session: after Alt+F4: exit code $rc"
+  [ "$rc" = "$1" ] && pass "$session: the window closed, exit code $1" || fail "$session: on closing: exit code $rc, not $1"
   tr -d '\r' < "$out/$session.stdout" > "$out/$session.txt"
 }
 

@@ -10,6 +10,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,19 @@ std::string Counted(size_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The run's files, all or none: the picture, drawn with `view`, and the
+// exports. Throws WorkbenchError when they cannot be made or written.
+ExportReport WriteRunFiles(SubstituteHost& host, const Options& options, const Gesture& view)
+{
+    OutputFiles outputs;
+    if (!options.svgPath.empty())
+        outputs.Add(options.svgPath, SvgPicture(host, view), "picture");
+    ExportReport exported =
+        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
+    outputs.WriteAll();
+    return exported;
+}
+
 int Run(Options options)
 {
     // The document to open is read and checked first: a file that is refused
@@ -114,11 +128,15 @@ int Run(Options options)
     }
     if (!options.settings.empty() || !options.scriptPath.empty())
         PrintText("\n");
+    // The run's files: written as the window closes, or else after the report.
+    std::optional<ExportReport> written;
     if (options.window) {
+        CloseWriter writeOnClose;
+        if (!options.svgPath.empty() || !options.gltfPath.empty() || !options.glbPath.empty() ||
+            !options.bvhPath.empty())
+            writeOnClose = [&](const Gesture& view) { written = WriteRunFiles(host, options, view); };
+        RunWindow(tool, host, options.gesture, writeOnClose, options.openPath);
         // The panel as the user left it, then the document, as a batch run prints them.
-        const bool exportsOnClose = !options.svgPath.empty() || !options.gltfPath.empty() ||
-                                    !options.glbPath.empty() || !options.bvhPath.empty();
-        RunWindow(tool, host, options.gesture, exportsOnClose, options.openPath);
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
@@ -138,13 +156,9 @@ int Run(Options options)
         PrintText(JournalStory(journal));
     }
 
-    // The run's files are written all or none, after the report.
-    OutputFiles outputs;
-    if (!options.svgPath.empty())
-        outputs.Add(options.svgPath, SvgPicture(host, options.gesture), "picture");
-    const ExportReport exported =
-        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
-    outputs.WriteAll();
+    if (!written)
+        written = WriteRunFiles(host, options, options.gesture);
+    const ExportReport& exported = *written;
     if (!options.svgPath.empty())
         PrintText("\nPicture: " + Utf8(options.svgPath) + "\n");
     if (!exported.written.empty())

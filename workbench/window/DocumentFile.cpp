@@ -124,7 +124,19 @@ bool MayDiscardChanges(WindowSession& session)
     }
 }
 
-bool MayClose(WindowSession& session) { return session.exportsOnClose || MayDiscardChanges(session); }
+bool MayClose(WindowSession& session)
+{
+    if (!session.writeOnClose)
+        return MayDiscardChanges(session);
+    try {
+        session.writeOnClose(WindowGesture(session));
+        return true;
+    } catch (const WorkbenchError& error) {
+        // Not written: the skeletons are not saved, so ask as without them.
+        Complain(session, error.message);
+        return MayDiscardChanges(session);
+    }
+}
 
 void NewDocument(WindowSession& session)
 {

@@ -33,7 +33,8 @@ bool SaveDocument(WindowSession& session, bool askForPath);
 bool MayDiscardChanges(WindowSession& session);
 
 // Closing asks the same question, except when the command line named files
-// to export on closing: writing them counts as saving.
+// to write on closing: writing them counts as saving. When they cannot be
+// written, a message box says why, and the question follows.
 bool MayClose(WindowSession& session);
 
 // A new, empty document with no undo history, after the question.

@@ -9,6 +9,7 @@
 #include "IVisualPlugin.h"
 #include "SubstituteHost.h"
 #include "ViewSetup.h"
+#include "WorkbenchWindow.h"
 
 // What the workbench window's parts share: the attached tool, the host it is
 // attached to, the view the user works in and the window handles.
@@ -26,7 +27,7 @@ struct WindowSession {
 
     std::wstring documentPath;        // where the document was last saved or opened from; empty before
     std::uint64_t savedRevision = 0;  // the undo history's revision when it was
-    bool exportsOnClose = false;      // the command line named files that closing writes
+    CloseWriter writeOnClose;         // the files the command line named, if any
     std::string printedCounts;        // the document's counts as last printed
 
     HWND frame = nullptr;

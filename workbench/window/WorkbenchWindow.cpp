@@ -46,11 +46,11 @@ bool TypingInBox()
 }
 }  // namespace
 
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose,
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, const CloseWriter& writeOnClose,
                const std::wstring& documentPath)
 {
     WindowSession session{tool, host};
-    session.exportsOnClose = exportsOnClose;
+    session.writeOnClose = writeOnClose;
     session.documentPath = documentPath;
     session.savedRevision = host.document.undo.Revision();
     session.view = view.view;

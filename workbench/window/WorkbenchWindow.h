@@ -1,10 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "IVisualPlugin.h"
 #include "Gesture.h"
+#include "IVisualPlugin.h"
 #include "SubstituteHost.h"
+
+// Writes the files the command line named, drawn with the view as the
+// window leaves it; throws WorkbenchError when they cannot be written.
+using CloseWriter = std::function<void(const Gesture& view)>;
 
 // The interactive workbench: a top-level window on the same substitute host
 // as the batch run, in which the user drags in a view with the attached tool,
@@ -13,11 +18,13 @@
 // view and the panel's boxes lie on the screen, and returns when the window
 // is closed, leaving in `view` the view type, snap setting and grid the user
 // ended with (and no pixels: the window's gestures were the user's).
-// `exportsOnClose` says the command line named files to write once the
-// window closes, which counts as saving: closing then asks nothing.
+// `writeOnClose`, when the command line named files, writes them as the
+// window is about to close, which counts as saving: closing then asks
+// nothing. When they cannot be written, a message box says why and closing
+// asks as it would without them, so the skeletons can be saved elsewhere.
 // `documentPath` names the file the document was opened from, if any.
 // Throws WorkbenchError when the window cannot be opened.
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, bool exportsOnClose,
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, const CloseWriter& writeOnClose,
                const std::wstring& documentPath);
 
 // The line printed when the window closes: skeletons, undo and redo steps.
