@@ -13,7 +13,8 @@
 #     window, and Yes asks for a path and saves there;
 #  4. a window started on that GLB with --open names it in its title, and
 #     Ctrl+S saves it back there as GLB, asking nothing; the validator
-#     passes it, and it opens again with both skeletons;
+#     passes it, and it opens again with both skeletons; a BVH export of
+#     its two skeletons asks before replacing the second one's file;
 #  5. files named on the command line that cannot be written: closing says
 #     why and asks the question, Yes saves elsewhere, and the run ends with
 #     exit code 1 (the files it was asked for are not there).
@@ -94,9 +95,12 @@ fi
 # 3: the exports, then the question's Cancel and Yes.
 start_window keep
 drag -10 6 -4 -6
-export_through_menu() {  # key title file
+choose_export() {  # key title file: File > Export > the kind, and the file in its dialog
   xdotool key alt+f; sleep 0.4; xdotool key e; sleep 0.4; xdotool key "$1"; sleep 0.4
   answer_file_dialog "$2" "$out/$3"
+}
+export_through_menu() {  # key title file
+  choose_export "$1" "$2" "$3"
   wait_for_line "^Status: Exported .*$3 \\(1 skeleton\\)\$" && [ -s "$out/$3" ] && pass "File > Export > $2 wrote $3" \
     || fail "File > Export > $2: no $3"
 }
@@ -115,13 +119,7 @@ settle kept first_hip && pass "after Cancel the skeleton is still there" || fail
 xdotool key alt+F4; sleep 0.6
 answer_question y
 answer_file_dialog "Save As" "$out/kept.gltf"
-for _ in $(seq 1 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
-if kill -0 "$wine_pid" 2>/dev/null; then
-  fail "Yes and a path did not close the window"
-else
-  wait "$wine_pid" && pass "Yes saved and closed, exit code 0" || fail "Yes: exit code $?"
-fi
-wine_pid=
+await_exit 0
 grep -q '"name":"Skeleton 1"' "$out/kept.gltf" 2>/dev/null && pass "Yes wrote the document to the path given" \
   || fail "no kept.gltf"
 
@@ -134,6 +132,19 @@ xdotool key ctrl+s
 question_showing && fail "Ctrl+S on an opened file asked something"
 wait_for_line '^Status: Saved .*exported\.glb \(2 skeletons\)$' && [ "$(head -c 4 "$out/exported.glb")" = glTF ] \
   && pass "Ctrl+S saved the opened GLB back as GLB: its skeleton and the new one" || fail "the opened GLB was not saved back as GLB"
+# A BVH export of two skeletons also writes numbered-2.bvh: the dialog asks
+# about the file chosen, the window about the numbered one.
+printf 'keep me' > "$out/numbered-2.bvh"
+choose_export b "Export BVH" numbered.bvh
+question_showing && pass "Export BVH asks before replacing numbered-2.bvh" || fail "no question about numbered-2.bvh"
+shot numbered-question
+answer_question n
+[ "$(cat "$out/numbered-2.bvh")" = "keep me" ] && [ ! -e "$out/numbered.bvh" ] \
+  && pass "No keeps numbered-2.bvh and writes nothing" || fail "No did not keep numbered-2.bvh alone"
+choose_export b "Export BVH" numbered.bvh
+answer_question y
+wait_for_line '^Status: Exported .*numbered\.bvh \(2 skeletons\)$' && grep -q '^ROOT hip' "$out/numbered-2.bvh" \
+  && pass "Yes writes both skeletons' files" || fail "Yes did not write numbered.bvh and numbered-2.bvh"
 shot glb
 finish_window
 if [ -d "$validator/gltf-validator" ]; then

@@ -49,6 +49,29 @@ std::string SkeletonCount(const WindowSession& session)
 // The document as it now stands counts as saved (or freshly opened).
 void MarkSaved(WindowSession& session) { session.savedRevision = session.host.document.undo.Revision(); }
 
+// The dialog asks before replacing the file chosen; a BVH export also writes
+// the second skeleton and later ones beside it (NAME-2.bvh, ...), and those
+// are asked about here. True when none exists or the user said Yes.
+bool MayReplaceNumberedBvhFiles(WindowSession& session, const std::wstring& path)
+{
+    const size_t skeletons = session.host.document.skeleton.ChildrenOf(nullptr).size();
+    std::wstring first;
+    size_t existing = 0;
+    for (size_t number = 2; number <= skeletons; ++number) {
+        const std::wstring numbered = BvhPathFor(path, number);
+        if (GetFileAttributesW(numbered.c_str()) == INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (existing++ == 0)
+            first = FileNameOf(numbered);
+    }
+    if (existing == 0)
+        return true;
+    const std::wstring question =
+        existing == 1 ? first + L" already exists.\nReplace it?"
+                      : first + L" and " + std::to_wstring(existing - 1) + L" more already exist.\nReplace them?";
+    return MessageBoxW(session.frame, question.c_str(), kWindowName, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
 // Remarks on what was written (a humanoid map left out, and why), on stderr
 // as a batch run gives them.
 void PrintNotes(const ExportReport& report)
@@ -188,7 +211,7 @@ void ExportDocument(WindowSession& session, ExportKind kind)
     const FileKind fileKind =
         kind == ExportKind::Picture ? FileKind::Picture : kind == ExportKind::Glb ? FileKind::Glb : FileKind::Bvh;
     const std::wstring path = AskPathToSave(session.frame, fileKind, L"");
-    if (path.empty())
+    if (path.empty() || (kind == ExportKind::Bvh && !MayReplaceNumberedBvhFiles(session, path)))
         return;
     OutputFiles files;
     ExportReport report;
