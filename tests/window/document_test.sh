@@ -71,9 +71,9 @@ settle opened both_hips && pass "both skeletons drawn where they were made: hips
   || fail "opened skeletons not drawn where they were made"
 xdotool key ctrl+o
 answer_file_dialog "Open" "$out/not-a-document.gltf"
-if question_showing; then
+if question_appears; then
   pass "a file that is no document gets a message box"
-  xdotool key Return; sleep 0.5
+  answer_question Return
 else
   fail "no message box for a file that is no document"
 fi
@@ -136,7 +136,7 @@ wait_for_line '^Status: Saved .*exported\.glb \(2 skeletons\)$' && [ "$(head -c 
 # about the file chosen, the window about the numbered one.
 printf 'keep me' > "$out/numbered-2.bvh"
 choose_export b "Export BVH" numbered.bvh
-question_showing && pass "Export BVH asks before replacing numbered-2.bvh" || fail "no question about numbered-2.bvh"
+question_appears && pass "Export BVH asks before replacing numbered-2.bvh" || fail "no question about numbered-2.bvh"
 shot numbered-question
 answer_question n
 [ "$(cat "$out/numbered-2.bvh")" = "keep me" ] && [ ! -e "$out/numbered.bvh" ] \
@@ -162,10 +162,10 @@ start_window unwritable --gltf "Z:$out/no-such-folder/skeletons.gltf"
 drag -10 6 -4 -6
 xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
 xdotool key alt+F4
-if question_showing; then
+if question_appears; then
   pass "a file on the command line that cannot be written gets a message box on closing"
   shot unwritable-box
-  xdotool key Return; sleep 0.8
+  answer_question Return
 else
   fail "no message box when the command line's file cannot be written"
 fi

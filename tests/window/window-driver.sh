@@ -182,16 +182,26 @@ answer_file_dialog() {  # title path
   xdotool key Return; sleep 0.8
 }
 
-# Answers the Yes/No/Cancel question with the first letter of a button.
-answer_question() {  # y | n | Escape
+# Answers a message box (titled just "Tarsiven workbench") with a key: the
+# first letter of a button, Escape, or Return for a box with only OK; then
+# waits until that box has gone, so that the next one asked about is new.
+answer_question() {  # y | n | Escape | Return
   local box
   box=$(wait_for_window '^Tarsiven workbench$') || { fail "no question asked"; return 0; }
   xdotool windowfocus --sync "$box" 2>/dev/null; sleep 0.3
-  xdotool key "$1"; sleep 0.6
+  xdotool key "$1"
+  for _ in $(seq 1 25); do
+    xdotool search --onlyvisible --name '^Tarsiven workbench$' 2>/dev/null | grep -qx "$box" || break
+    sleep 0.2
+  done
+  sleep 0.3
 }
 
-# Is a question (a message box titled just "Tarsiven workbench") showing?
-# Asked for a second and a half, since a box takes its time to appear.
+# Does a message box come (within the ten seconds wait_for_window allows)?
+question_appears() { wait_for_window '^Tarsiven workbench$' >/dev/null; }
+
+# Is a message box showing? Looked for a second and a half, for the checks
+# that none is asked (question_appears waits longer for one that must come).
 question_showing() {
   local try
   for try in $(seq 1 15); do

@@ -58,9 +58,9 @@ printf '%s' "$document" > "$out/one-bone.gltf"
 start_window open-refused --fail IHostSkeleton::CreateRootBone=null
 xdotool key ctrl+o
 answer_file_dialog "Open" "$out/one-bone.gltf"
-if question_showing; then
+if question_appears; then
   pass "an Open whose bones the host refuses gets a message box"
-  xdotool key Return; sleep 0.5
+  answer_question Return
 else
   fail "no message box when the host refused the document's bones"
 fi

@@ -94,9 +94,9 @@ int Run(Options options)
 
     ComApartment com;
     SubstituteHost host;
-    // Its skeletons are the document's before the tool, or any fault, meets the host.
-    if (CreateSkeletons(opened, host) < opened.bones.size())
-        throw WorkbenchError{kExitFailure, "cannot open '" + Utf8(options.openPath) + "': the host refused some of its bones"};
+    // Its skeletons are the document's before the tool, or any fault, meets
+    // the host: with no fault in place the host makes every bone.
+    CreateSkeletons(opened, host);
 
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
@@ -129,12 +129,24 @@ int Run(Options options)
     if (!options.settings.empty() || !options.scriptPath.empty())
         PrintText("\n");
     // The run's files: written as the window closes, or else after the report.
+    // The window may try more than once (a close that failed, or one called
+    // off); the last try is the one that counts.
     std::optional<ExportReport> written;
+    std::optional<WorkbenchError> closeFailure;
     if (options.window) {
         CloseWriter writeOnClose;
         if (!options.svgPath.empty() || !options.gltfPath.empty() || !options.glbPath.empty() ||
             !options.bvhPath.empty())
-            writeOnClose = [&](const Gesture& view) { written = WriteRunFiles(host, options, view); };
+            writeOnClose = [&](const Gesture& view) {
+                written.reset();
+                closeFailure.reset();
+                try {
+                    written = WriteRunFiles(host, options, view);
+                } catch (const WorkbenchError& error) {
+                    closeFailure = error;
+                    throw;
+                }
+            };
         RunWindow(tool, host, options.gesture, writeOnClose, options.openPath);
         // The panel as the user left it, then the document, as a batch run prints them.
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
@@ -156,6 +168,10 @@ int Run(Options options)
         PrintText(JournalStory(journal));
     }
 
+    // Files the window could not write end the run as a batch failure does,
+    // without a second try behind the user's back.
+    if (closeFailure)
+        throw *closeFailure;
     if (!written)
         written = WriteRunFiles(host, options, options.gesture);
     const ExportReport& exported = *written;
