@@ -50,13 +50,18 @@ finish_window n
   || fail "roots after session 1: $(hips_in make)"
 grep -q '"name":"Skeleton 2"' "$out/saved.gltf" && ! grep -q '"name":"Skeleton 3"' "$out/saved.gltf" \
   && pass "the saved file holds the two skeletons made before Ctrl+S" || fail "saved.gltf does not hold two skeletons"
+# The Khronos validator reads the file (a failure when it is not installed).
 validator="$root/build/node-tools/node_modules"
-if [ -d "$validator/gltf-validator" ]; then
-  node "$root/tests/tools/validate-gltf.js" "$validator" "$out/saved.gltf" && pass "the saved file passes the glTF validator" \
-    || fail "the glTF validator rejects the saved file"
-else
-  fail "the glTF validator is not installed in $validator (tests/tools/install-gltf-validator.sh)"
-fi
+check_with_validator() {  # file what
+  if [ ! -d "$validator/gltf-validator" ]; then
+    fail "the glTF validator is not installed in $validator (tests/tools/install-gltf-validator.sh)"
+  elif node "$root/tests/tools/validate-gltf.js" "$validator" "$1"; then
+    pass "$2 passes the glTF validator"
+  else
+    fail "the glTF validator rejects $2"
+  fi
+}
+check_with_validator "$out/saved.gltf" "the saved file"
 
 # 2: open it again in a new window.
 printf 'not a glTF document' > "$out/not-a-document.gltf"
@@ -108,15 +113,12 @@ export_through_menu p "Export Picture" exported.svg
 export_through_menu g "Export GLB" exported.glb
 export_through_menu b "Export BVH" exported.bvh
 grep -q '^ROOT hip' "$out/exported.bvh" 2>/dev/null && pass "the exported BVH starts at the hip" || fail "the exported BVH has no hip"
-if [ -d "$validator/gltf-validator" ]; then
-  node "$root/tests/tools/validate-gltf.js" "$validator" "$out/exported.glb" && pass "the exported GLB passes the glTF validator" \
-    || fail "the glTF validator rejects the exported GLB"
-fi
-xdotool key alt+F4; sleep 0.6
+check_with_validator "$out/exported.glb" "the exported GLB"
+press_close
 answer_question Escape
 kill -0 "$wine_pid" 2>/dev/null && pass "Cancel keeps the window open" || fail "Cancel closed the window"
 settle kept first_hip && pass "after Cancel the skeleton is still there" || fail "after Cancel the skeleton is gone"
-xdotool key alt+F4; sleep 0.6
+press_close
 answer_question y
 answer_file_dialog "Save As" "$out/kept.gltf"
 await_exit 0
@@ -147,10 +149,7 @@ wait_for_line '^Status: Exported .*numbered\.bvh \(2 skeletons\)$' && grep -q '^
   && pass "Yes writes both skeletons' files" || fail "Yes did not write numbered.bvh and numbered-2.bvh"
 shot glb
 finish_window
-if [ -d "$validator/gltf-validator" ]; then
-  node "$root/tests/tools/validate-gltf.js" "$validator" "$out/exported.glb" && pass "the GLB saved back passes the glTF validator" \
-    || fail "the glTF validator rejects the GLB saved back"
-fi
+check_with_validator "$out/exported.glb" "the GLB saved back"
 start_window glb-again --open "Z:$out/exported.glb"
 finish_window
 grep -q '^Window closed: 2 skeletons, 0 undo steps, 0 redo steps$' "$out/glb-again.txt" \
@@ -160,8 +159,7 @@ grep -q '^Window closed: 2 skeletons, 0 undo steps, 0 redo steps$' "$out/glb-aga
 # 5: a file named on the command line that cannot be written loses nothing.
 start_window unwritable --gltf "Z:$out/no-such-folder/skeletons.gltf"
 drag -10 6 -4 -6
-xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
-xdotool key alt+F4
+press_close
 if question_appears; then
   pass "a file on the command line that cannot be written gets a message box on closing"
   shot unwritable-box

@@ -214,12 +214,17 @@ question_showing() {
 # The window's title, as the frame shows it.
 window_title() { xdotool getwindowname "$window"; }
 
+# Alt+F4 with the cursor over the view's middle (after far pans the world
+# origin may lie off screen).
+press_close() {
+  xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
+  xdotool key alt+F4; sleep 0.6
+}
+
 # Closes with Alt+F4 (answering a question when given one), waits for the
 # process and checks its exit code; the report goes to $out/<session>.txt.
 finish_window() {  # [answer]
-  # The cursor over the view's middle: the world origin may lie far off screen.
-  xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2
-  xdotool key alt+F4; sleep 0.6
+  press_close
   [ -n "${1-}" ] && answer_question "$1"
   await_exit 0
 }

@@ -42,10 +42,12 @@ std::vector<ExportedSkeleton> ExportedSkeletons(const HostSkeleton& skeleton)
 const HostBone* FirstBoneBeyondFloats(const std::vector<ExportedSkeleton>& skeletons)
 {
     for (const ExportedSkeleton& exported : skeletons)
-        for (const ExportedJoint& joint : exported.joints)
-            if (!AllFinite(joint.bone->local) || !AllFinite(joint.bone->World()) ||
-                !HasFiniteInverse(joint.bone->local) || !HasFiniteInverse(joint.bone->World()))
+        for (const ExportedJoint& joint : exported.joints) {
+            const Matrix4 world = joint.bone->World();
+            if (!AllFinite(joint.bone->local) || !AllFinite(world) || !HasFiniteInverse(joint.bone->local) ||
+                !HasFiniteInverse(world))
                 return joint.bone;
+        }
     return nullptr;
 }
 

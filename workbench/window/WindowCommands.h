@@ -14,6 +14,10 @@ enum WindowCommand : int {
     kCommandExportPicture,
     kCommandExportGlb,
     kCommandExportBvh,
-    kCommandFirstViewType = 200,  // + the view type number, for each type the host offers
+    kCommandFirstViewType = 200,  // + the view type number, for each type the host offers: 200 to 299
     kCommandFrameAll = 300,       // navigation: 300 to 399
 };
+
+// Room for the view types' commands from kCommandFirstViewType on, below
+// the navigation's.
+constexpr int kViewTypeCommands = 100;

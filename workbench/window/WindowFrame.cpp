@@ -96,44 +96,52 @@ void Layout(WindowSession& session)
     SendMessageW(session.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
 }
 
-// Undo, redo and the file commands wait while a drag is under way: its step
-// is not complete.
-bool DragUnderWay(WindowSession& session)
+// Undo, redo, the file commands and a change of view type must not cut into
+// a drag: its step is not complete, and its view must stay as it began.
+bool WaitsForTheDrag(int command)
 {
-    if (!ViewIsDragging(session.viewWindow))
+    if (command >= kCommandFirstViewType && command < kCommandFirstViewType + kViewTypeCommands)
+        return true;
+    switch (command) {
+    case kCommandNew:
+    case kCommandOpen:
+    case kCommandSave:
+    case kCommandSaveAs:
+    case kCommandExportPicture:
+    case kCommandExportGlb:
+    case kCommandExportBvh:
+    case kCommandUndo:
+    case kCommandRedo:
+        return true;
+    default:
         return false;
-    ShowMessage(session, "Finish the drag first");
-    return true;
+    }
 }
 
 void OnCommand(WindowSession& session, int command)
 {
+    if (WaitsForTheDrag(command) && ViewIsDragging(session.viewWindow)) {
+        ShowMessage(session, "Finish the drag first");
+        return;
+    }
     UndoStack& undo = session.host.document.undo;
     if (command == kCommandQuit) {
         SendMessageW(session.frame, WM_CLOSE, 0, 0);
     } else if (command == kCommandNew) {
-        if (!DragUnderWay(session))
-            NewDocument(session);
+        NewDocument(session);
     } else if (command == kCommandOpen) {
-        if (!DragUnderWay(session))
-            OpenDocument(session);
+        OpenDocument(session);
     } else if (command == kCommandSave || command == kCommandSaveAs) {
-        if (!DragUnderWay(session))
-            SaveDocument(session, command == kCommandSaveAs);
+        SaveDocument(session, command == kCommandSaveAs);
     } else if (command == kCommandExportPicture || command == kCommandExportGlb || command == kCommandExportBvh) {
-        if (!DragUnderWay(session))
-            ExportDocument(session, command == kCommandExportPicture ? ExportKind::Picture
-                                    : command == kCommandExportGlb   ? ExportKind::Glb
-                                                                     : ExportKind::Bvh);
+        ExportDocument(session, command == kCommandExportPicture ? ExportKind::Picture
+                                : command == kCommandExportGlb   ? ExportKind::Glb
+                                                                 : ExportKind::Bvh);
     } else if (command == kCommandUndo) {
-        if (DragUnderWay(session))
-            return;
         std::string label = undo.UndoLabel();
         ShowMessage(session, undo.Undo() ? "Undid " + label : std::string("Nothing to undo"));
         RepaintView(session);
     } else if (command == kCommandRedo) {
-        if (DragUnderWay(session))
-            return;
         std::string label = undo.RedoLabel();
         ShowMessage(session, undo.Redo() ? "Redid " + label : std::string("Nothing to redo"));
         RepaintView(session);
@@ -147,9 +155,9 @@ void OnCommand(WindowSession& session, int command)
         session.host.views.snapEnabled = session.host.views.snapEnabled ? 0 : 1;
         ShowHostSettings(session.panel);
         ShowMessage(session, session.host.views.snapEnabled ? "Snap on" : "Snap off");
-    } else if (command >= kCommandFirstViewType && command < kCommandFirstViewType + 1000) {
+    } else if (command >= kCommandFirstViewType && command < kCommandFirstViewType + kViewTypeCommands) {
         const ViewType* type = FindViewType(static_cast<std::int16_t>(command - kCommandFirstViewType));
-        if (!type || DragUnderWay(session))
+        if (!type)
             return;
         session.viewType = type->number;
         ShowMessage(session, std::string("Looking ") + type->looksAt);
