@@ -3,14 +3,16 @@
 #include <cstddef>
 #include <cstdint>
 
-// What a document may ask of the workbench. Each limit is far above what a
-// humanoid needs (a rig of a few hundred bones, a dozen levels deep) and far
-// below what could exhaust memory or the stack, and each is checked before
-// anything it bounds is allocated or walked.
-constexpr std::uint64_t kMaxDocumentBytes = 64ull << 20;  // the whole file, textures of a GLB included
+// What a document may ask of the workbench, the same when it is opened and
+// when it is saved (a save that would pass one is refused before anything
+// is written). Each limit is far above what a humanoid needs (a rig of a
+// few hundred bones, a dozen levels deep) and far below what could exhaust
+// memory or the stack, and each is checked before anything it bounds is
+// allocated or walked.
+constexpr std::uint64_t kMaxDocumentBytes = 64ull << 20;  // the file and the files beside it, together
 constexpr int kMaxJsonDepth = 64;                         // nesting of JSON arrays and objects
 constexpr std::size_t kMaxJsonValues = 1000000;           // values in the JSON text
 constexpr std::size_t kMaxNodes = 10000;                  // entries of nodes[]
-constexpr std::size_t kMaxJoints = 1024;                  // bones of all skins together
+constexpr std::size_t kMaxJoints = 8192;                  // bones of all skins together: 390 skeletons of 21 bones
 constexpr int kMaxTreeDepth = 256;                        // levels of the node tree
 constexpr std::size_t kMaxNameBytes = 256;                // a node's name, in UTF-8 bytes

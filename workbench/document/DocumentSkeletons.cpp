@@ -4,7 +4,15 @@
 
 #include "Text.h"
 
-std::size_t CreateSkeletons(const DocumentModel& model, SubstituteHost& host)
+bool Document::Holds(const HostBone* bone) const
+{
+    for (const FileBone& kept : bones)
+        if (kept.bone == bone)
+            return true;
+    return false;
+}
+
+Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
 {
     // Bones the host handed back, by the model's index; a parent always
     // comes before its children.
@@ -17,5 +25,13 @@ std::size_t CreateSkeletons(const DocumentModel& model, SubstituteHost& host)
         else if (IHostBone* parent = created[bone.parent])
             parent->AddChildBone(name.c_str(), bone.id, &bone.local, &created[i]);
     }
-    return model.bones.size() - std::count(created.begin(), created.end(), nullptr);
+    Document document;
+    for (std::size_t i = 0; i < model.bones.size(); ++i) {
+        if (created[i])
+            document.bones.push_back({static_cast<const HostBone*>(created[i]), model.bones[i].node, model.bones[i].local});
+        else
+            ++document.refusedBones;
+    }
+    document.source = std::move(model.source);
+    return document;
 }
