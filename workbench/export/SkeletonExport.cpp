@@ -1,6 +1,7 @@
 #include "SkeletonExport.h"
 
 #include <algorithm>
+#include <set>
 
 #include "BufferSources.h"
 #include "BvhWriter.h"
@@ -39,8 +40,10 @@ void MakeFolders(const std::wstring& path)
 }
 
 // The document as glTF or GLB at `path`, with the files beside it.
+// A file beside both a .gltf and a .glb of the run is written once.
 void AddDocument(const Document& document, const std::vector<ExportedSkeleton>& skeletons, DocumentFormat format,
-                 const std::wstring& path, OutputFiles& files, ExportReport& report)
+                 const std::wstring& path, OutputFiles& files, std::set<std::wstring>& besideFiles,
+                 ExportReport& report)
 {
     const char* what = format == DocumentFormat::Glb ? "GLB" : "glTF";
     WrittenDocument written = WriteGltf(document, skeletons, format, path);
@@ -55,6 +58,8 @@ void AddDocument(const Document& document, const std::vector<ExportedSkeleton>& 
         } catch (const DocumentRefusal& refusal) {
             throw WorkbenchError{kExitFailure, "cannot write a file beside '" + Utf8(path) + "': " + refusal.reason};
         }
+        if (!besideFiles.insert(beside).second)
+            continue;
         MakeFolders(beside);
         files.Add(beside, std::move(file.second), "file beside the document");
     }
@@ -81,12 +86,13 @@ ExportReport ExportSkeletons(const Document& document, const HostSkeleton& skele
     const std::string contents = " (" + Count(skeletons.size(), "skeleton", "skeletons") + ", " +
                                  Count(joints, "joint", "joints") + ")\n";
     std::string& text = report.written;
+    std::set<std::wstring> besideFiles;
     if (!paths.gltf.empty()) {
-        AddDocument(document, skeletons, DocumentFormat::Gltf, paths.gltf, files, report);
+        AddDocument(document, skeletons, DocumentFormat::Gltf, paths.gltf, files, besideFiles, report);
         text += "glTF: " + Utf8(paths.gltf) + contents;
     }
     if (!paths.glb.empty()) {
-        AddDocument(document, skeletons, DocumentFormat::Glb, paths.glb, files, report);
+        AddDocument(document, skeletons, DocumentFormat::Glb, paths.glb, files, besideFiles, report);
         text += "GLB: " + Utf8(paths.glb) + contents;
     }
     if (!paths.bvh.empty()) {
