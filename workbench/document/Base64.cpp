@@ -5,8 +5,9 @@
 namespace {
 const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr int kBitsPerDigit = 6, kDigitMask = 63;
+}  // namespace
 
-int DigitValue(unsigned char c)
+int Base64DigitValue(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
@@ -16,7 +17,6 @@ int DigitValue(unsigned char c)
         return c - '0' + 52;
     return c == '+' ? 62 : c == '/' ? 63 : -1;
 }
-}  // namespace
 
 std::string EncodeBase64(const std::string& bytes)
 {
@@ -43,7 +43,7 @@ std::string DecodeBase64(const std::string& text, std::size_t from)
     std::uint32_t group = 0;
     int bits = 0;
     for (std::size_t at = from; at < text.size(); ++at) {
-        const int digit = DigitValue(static_cast<unsigned char>(text[at]));
+        const int digit = Base64DigitValue(static_cast<unsigned char>(text[at]));
         if (digit < 0)
             break;  // the padding
         group = (group << kBitsPerDigit) | static_cast<std::uint32_t>(digit);

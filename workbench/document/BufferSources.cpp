@@ -27,17 +27,6 @@ std::string Shown(const std::string& uri)
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-int Base64Digit(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    return c == '+' ? 62 : c == '/' ? 63 : -1;
-}
-
 int HexDigit(unsigned char c)
 {
     if (c >= '0' && c <= '9')
@@ -139,7 +128,7 @@ std::uint64_t Base64Bytes(const std::string& text, std::size_t from, const std::
     while (padding < 2 && padding < length && text[text.size() - 1 - padding] == '=')
         ++padding;
     for (std::size_t at = from; at < text.size() - padding; ++at)
-        if (Base64Digit(static_cast<unsigned char>(text[at])) < 0)
+        if (Base64DigitValue(static_cast<unsigned char>(text[at])) < 0)
             Refuse(where, "not base64: character " + std::to_string(at - from) + " of its data is not a base64 digit");
     return length / 4 * 3 - padding;
 }
