@@ -474,3 +474,73 @@ TEST(RoundTrip, SaveWritesOnlyWhatOpenReads)
     }
     EXPECT_EQ(FileBytes(path), before);
 }
+
+namespace {
+// A document of one mesh node: `positions` (floats, base64 of their bytes)
+// with the given accessor and primitive JSON around them.
+std::string MeshDocument(const std::vector<float>& positions, const std::string& accessors,
+                         const std::string& primitive, const std::string& node = "{\"mesh\":0}")
+{
+    const std::string bytes(reinterpret_cast<const char*>(positions.data()), positions.size() * sizeof(float));
+    return "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[" + node + "],\"meshes\":[{\"primitives\":[" + primitive +
+           "]}],\"accessors\":" + accessors + ",\"bufferViews\":[{\"buffer\":0,\"byteLength\":" +
+           std::to_string(bytes.size()) + "}],\"buffers\":[{\"byteLength\":" + std::to_string(bytes.size()) +
+           ",\"uri\":\"data:application/octet-stream;base64," + Base64(bytes) + "\"}]}";
+}
+}  // namespace
+
+// The meshes come through the reader's accessor checks, placed by their
+// node; triangles, strips and fans alike.
+TEST(MeshReading, MeshesArePlacedAndCheckedLikeEveryAccessor)
+{
+    const std::vector<float> square = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const std::string four = "[{\"bufferView\":0,\"componentType\":5126,\"count\":4,\"type\":\"VEC3\"}]";
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string answer;  // the triangles' world corners, or the refusal
+    };
+    auto corners = [](const DocumentModel& model) {
+        std::string text;
+        for (const MeshPart& part : model.meshes)
+            for (std::uint32_t index : part.triangles) {
+                const Vector3& p = part.positions[index];
+                text += "(" + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)) + " " +
+                        std::to_string(static_cast<int>(p.z)) + ")";
+            }
+        return text;
+    };
+    const std::vector<float> nan = {0, 0, 0, std::nanf(""), 0, 0, 0, 1, 0, 1, 1, 0};
+    const Case cases[] = {
+        {"triangles, not indexed, moved by the node", MeshDocument(square, four, "{\"attributes\":{\"POSITION\":0}}", "{\"mesh\":0,\"translation\":[10,0,0]}"),
+         "(10 0 0)(11 0 0)(10 1 0)"},
+        {"a strip", MeshDocument(square, four, "{\"attributes\":{\"POSITION\":0},\"mode\":5}"),
+         "(0 0 0)(1 0 0)(0 1 0)(1 0 0)(1 1 0)(0 1 0)"},
+        {"a fan", MeshDocument(square, four, "{\"attributes\":{\"POSITION\":0},\"mode\":6}"),
+         "(0 0 0)(1 0 0)(0 1 0)(0 0 0)(0 1 0)(1 1 0)"},
+        {"lines are not drawn", MeshDocument(square, four, "{\"attributes\":{\"POSITION\":0},\"mode\":1}"), ""},
+        {"a position that is not a number", MeshDocument(nan, four, "{\"attributes\":{\"POSITION\":0}}"),
+         "meshes/0/primitives/0/attributes/POSITION: vertex 1's position is not a finite number"},
+        {"more vertices than the view holds",
+         MeshDocument(square, "[{\"bufferView\":0,\"componentType\":5126,\"count\":5,\"type\":\"VEC3\"}]",
+                      "{\"attributes\":{\"POSITION\":0}}"),
+         "accessors/0: 5 elements from byte 0 lie beyond buffer view 0's 48 bytes"},
+        {"positions as a VEC2", MeshDocument(square, "[{\"bufferView\":0,\"componentType\":5126,\"count\":4,\"type\":\"VEC2\"}]",
+                                             "{\"attributes\":{\"POSITION\":0}}"),
+         "accessors/0/type: must be \"VEC3\" here"},
+        {"an index beyond the vertices",
+         MeshDocument(square,
+                      "[{\"bufferView\":0,\"componentType\":5126,\"count\":4,\"type\":\"VEC3\"},"
+                      "{\"bufferView\":0,\"byteOffset\":12,\"componentType\":5125,\"count\":3,\"type\":\"SCALAR\"}]",
+                      "{\"attributes\":{\"POSITION\":0},\"indices\":1}"),
+         "meshes/0/primitives/0/indices: index 1065353216 at 0 is beyond the 4 vertices"},
+        {"a mesh that does not exist", MeshDocument(square, four, "{\"attributes\":{\"POSITION\":0}}", "{\"mesh\":3}"),
+         "nodes/0/mesh: mesh 3 does not exist"},
+    };
+    for (const Case& c : cases) {
+        DocumentModel model;
+        std::string reason;
+        const bool read = ReadDocumentBytes(c.document, L"", model, reason);
+        EXPECT_EQ(read ? corners(model) : reason, c.answer) << c.name;
+    }
+}

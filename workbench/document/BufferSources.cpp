@@ -223,6 +223,8 @@ BufferTable CheckBuffers(const Json& document, DocumentFolder& folder, const Glb
             }
             table.viewBytes.push_back(bytes);
             table.viewStrides.push_back(stride);
+            table.viewOffsets.push_back(offset);
+            table.viewBuffers.push_back(index);
         }
     }
     return table;

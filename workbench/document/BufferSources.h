@@ -33,6 +33,8 @@ struct BufferTable {
     std::vector<BufferSource> buffers;       // each buffer's bytes, exactly its byteLength
     std::vector<std::uint64_t> viewBytes;    // each view's byteLength
     std::vector<std::uint64_t> viewStrides;  // each view's byteStride, 0 when it has none
+    std::vector<std::uint64_t> viewOffsets;  // each view's byteOffset in its buffer
+    std::vector<std::size_t> viewBuffers;    // each view's buffer
 };
 
 // `glb` is null for a .gltf file.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "DocumentMeshes.h"
 #include "DocumentSource.h"
 #include "HostSkeleton.h"
 
@@ -21,6 +22,9 @@ struct Document {
     DocumentSource source;        // empty (null JSON) for a new document
     std::vector<FileBone> bones;  // the file's bones the host holds
     std::size_t refusedBones = 0;  // the file's bones the host did not make
+    std::vector<MeshPart> meshes;  // the file's meshes, placed in the world
+
+    std::size_t TriangleCount() const;
 
     bool FromFile() const { return !source.json.is_null(); }
     // Whether the host's bone came from the file.

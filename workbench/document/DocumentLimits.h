@@ -16,3 +16,6 @@ constexpr std::size_t kMaxNodes = 10000;                  // entries of nodes[]
 constexpr std::size_t kMaxJoints = 8192;                  // bones of all skins together: 390 skeletons of 21 bones
 constexpr int kMaxTreeDepth = 256;                        // levels of the node tree
 constexpr std::size_t kMaxNameBytes = 256;                // a node's name, in UTF-8 bytes
+constexpr std::size_t kMaxMeshVertices = 4u << 20;         // vertices of all meshes' triangle primitives together
+constexpr std::size_t kMaxMeshIndices = 12u << 20;         // entries of one index accessor
+constexpr std::size_t kMaxMeshTriangles = 4u << 20;        // triangles of all meshes together, instances counted

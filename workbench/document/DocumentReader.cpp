@@ -86,6 +86,7 @@ DocumentModel ReadDocument(const std::string& bytes, DocumentFolder& folder)
     CheckScenes(document, nodes);
     BufferTable buffers = CheckBuffers(document, folder, binary ? &glb : nullptr);
     DocumentModel model = BonesOf(document, nodes, buffers);
+    model.meshes = ReadMeshes(document, nodes, buffers);
     model.source.imageFiles = ReadImageFiles(document, folder);
     model.source.buffers = std::move(buffers.buffers);
     model.source.folder = folder.folder;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "DocumentMeshes.h"
 #include "DocumentSource.h"
 #include "Matrix4.h"
 #include "SubstituteHost.h"
@@ -40,6 +41,7 @@ struct DocumentBone {
 // computes it) is finite, and its 3x3 block is not singular.
 struct DocumentModel {
     std::vector<DocumentBone> bones;
+    std::vector<MeshPart> meshes;  // what the views draw (DocumentMeshes.h)
     DocumentSource source;  // the whole file, kept for saving
     std::size_t SkeletonCount() const;
 };

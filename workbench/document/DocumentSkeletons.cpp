@@ -12,6 +12,14 @@ bool Document::Holds(const HostBone* bone) const
     return false;
 }
 
+std::size_t Document::TriangleCount() const
+{
+    std::size_t triangles = 0;
+    for (const MeshPart& part : meshes)
+        triangles += part.TriangleCount();
+    return triangles;
+}
+
 Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
 {
     // Bones the host handed back, by the model's index; a parent always
@@ -33,5 +41,6 @@ Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
             ++document.refusedBones;
     }
     document.source = std::move(model.source);
+    document.meshes = std::move(model.meshes);
     return document;
 }
