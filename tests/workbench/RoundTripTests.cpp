@@ -18,6 +18,7 @@
 #include "Failure.h"
 #include "SkeletonExport.h"
 #include "SubstituteHost.h"
+#include "TestCharacters.h"
 #include "Text.h"
 #include "WorkbenchRun.h"
 
@@ -64,24 +65,6 @@ std::vector<float> TubePositions()
                                                static_cast<float>(0.25 * std::sin(angle))});
         }
     return positions;
-}
-
-std::string Base64(const std::string& bytes)
-{
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            group |= static_cast<unsigned char>(bytes[i + 2]);
-        text += digits[(group >> 18) & 63];
-        text += digits[(group >> 12) & 63];
-        text += i + 1 < bytes.size() ? digits[(group >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? digits[group & 63] : '=';
-    }
-    return text;
 }
 
 struct RichFiles {

@@ -24,6 +24,7 @@
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
 #include "SkeletonExport.h"
+#include "SkeletonFit.h"
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
 #include "SvgPicture.h"
@@ -80,6 +81,19 @@ ExportReport WriteRunFiles(SubstituteHost& host, const Document& document, const
         ExportSkeletons(document, host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
     outputs.WriteAll();
     return exported;
+}
+
+// Fits a skeleton to the document's character in the gesture's view; a
+// document without a mesh, or a view the fit cannot work in, ends the run
+// as a malformed request does.
+FitOutcome RunFit(IVisualPlugin& tool, SubstituteHost& host, const Document& document, const Gesture& view)
+{
+    FitOutcome outcome = FitSkeleton(tool, host, view.view, view.viewType, document.Triangles());
+    if (!outcome.fitted)
+        throw WorkbenchError{kExitUsage, "cannot fit a skeleton: " + outcome.problem};
+    if (!outcome.unplaced.empty())
+        PrintProblem(UnplacedJointsText(outcome));
+    return outcome;
 }
 
 int Run(Options options)
@@ -154,12 +168,14 @@ int Run(Options options)
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
-        if (options.gesture.skipped) {
+        if (options.gesture.skipped && !options.fit) {
             PrintText("No gesture: the document as opened (--down makes one)\n\n");
-        } else {
+        } else if (!options.gesture.skipped) {
             GestureReplay replay = ReplayGesture(tool, host, options.gesture);
             PrintText(GestureText(options.gesture, replay, host) + "\n");
         }
+        if (options.fit)
+            PrintText(FitText(RunFit(tool, host, document, options.gesture)) + "\n");
     }
     PrintText(SkeletonText(host.document.skeleton));
 

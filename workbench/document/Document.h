@@ -6,6 +6,7 @@
 #include "DocumentMeshes.h"
 #include "DocumentSource.h"
 #include "HostSkeleton.h"
+#include "MeshPieces.h"
 
 // The document as the workbench keeps it between opening and saving: what
 // the file brought, and which of the host's bones stand for which of its
@@ -25,6 +26,8 @@ struct Document {
     std::vector<MeshPart> meshes;  // the file's meshes, placed in the world
 
     std::size_t TriangleCount() const;
+    // Every mesh part's triangles as one mesh, in world space.
+    TriangleMesh Triangles() const;
 
     bool FromFile() const { return !source.json.is_null(); }
     // Whether the host's bone came from the file.

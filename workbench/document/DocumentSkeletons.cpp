@@ -20,6 +20,18 @@ std::size_t Document::TriangleCount() const
     return triangles;
 }
 
+TriangleMesh Document::Triangles() const
+{
+    TriangleMesh mesh;
+    for (const MeshPart& part : meshes) {
+        const std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.insert(mesh.vertices.end(), part.positions.begin(), part.positions.end());
+        for (std::uint32_t index : part.triangles)
+            mesh.triangles.push_back(first + index);
+    }
+    return mesh;
+}
+
 Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
 {
     // Bones the host handed back, by the model's index; a parent always
