@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <array>
+#include <map>
 
 #include "Document.h"
 #include "DocumentReader.h"
@@ -145,4 +147,116 @@ TEST(Fit, WhatCannotBeFittedIsRefused)
     EXPECT_EQ(side.exitCode, 2u);
     EXPECT_EQ(side.err, "workbench: cannot fit a skeleton: a skeleton is fitted in the front or back view (the tool "
                         "measures its box along x and y)\n");
+}
+
+namespace {
+// The character's triangles moved and scaled: each position times `scale`, plus `offset`.
+TriangleMesh Placed(const TestCharacter& character, double scale, const std::array<double, 3>& offset)
+{
+    TriangleMesh mesh;
+    for (std::size_t i = 0; i < character.positions.size(); i += 3)
+        mesh.vertices.emplace_back(static_cast<float>(character.positions[i] * scale + offset[0]),
+                                   static_cast<float>(character.positions[i + 1] * scale + offset[1]),
+                                   static_cast<float>(character.positions[i + 2] * scale + offset[2]));
+    mesh.triangles = character.indices;
+    return mesh;
+}
+
+struct FittedHost {
+    SubstituteHost host;
+    FitOutcome outcome;
+    // The fitted bones' joints, by name.
+    std::map<std::string, std::array<double, 3>> Joints() const
+    {
+        std::map<std::string, std::array<double, 3>> joints;
+        for (const auto& bone : host.document.skeleton.Bones()) {
+            const Vector3 joint = bone->Joint();
+            joints[bone->boneName] = {joint.x, joint.y, joint.z};
+        }
+        return joints;
+    }
+};
+
+void FitInProcess(const TriangleMesh& mesh, FittedHost& fitted)
+{
+    ToolModule module(TestProgramDirectory() + L"Tarsiven.DLL");
+    IVisualPlugin& tool = module.Tool();
+    tool.Attach(&fitted.host.document, &fitted.host.views);
+    fitted.outcome = FitSkeleton(tool, fitted.host, 0, 0, mesh);
+    tool.Detach();
+}
+}  // namespace
+
+// Characters far from the origin, a million units tall or a thousandth of
+// a unit tall, or with stray triangles of no area, fit as well as the
+// average one; the whole-unit box costs no precision at any size.
+TEST(Fit, SizeAndPlaceDoNotMatter)
+{
+    const TestCharacter character = MakeCharacter(kAverage);
+    struct Case {
+        const char* name;
+        double scale;
+        std::array<double, 3> offset;
+    };
+    const Case cases[] = {
+        {"far from the origin", 1, {1e5, -2e4, 3e4}},
+        {"a million units tall", 1e6 / kAverage.height, {0, 0, 0}},
+        {"a thousandth of a unit tall", 1e-3 / kAverage.height, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FittedHost fitted;
+        FitInProcess(Placed(character, c.scale, c.offset), fitted);
+        ASSERT_TRUE(fitted.outcome.fitted) << fitted.outcome.problem;
+        EXPECT_TRUE(fitted.outcome.unplaced.empty());
+        const auto joints = fitted.Joints();
+        for (const auto& own : character.joints) {
+            std::array<double, 3> expected;
+            for (int a = 0; a < 3; ++a)
+                expected[a] = own.second[a] * c.scale + c.offset[a];
+            EXPECT_LE(Distance(joints.at(own.first), expected) / (character.height * c.scale), kJointTolerance)
+                << own.first;
+        }
+    }
+    // Triangles of no area change nothing.
+    TriangleMesh withStrays = Placed(character, 1, {0, 0, 0});
+    for (std::uint32_t v = 0; v + 2 < 300; v += 3)
+        withStrays.triangles.insert(withStrays.triangles.end(), {v, v, v + 1});
+    FittedHost plain, strays;
+    FitInProcess(Placed(character, 1, {0, 0, 0}), plain);
+    FitInProcess(withStrays, strays);
+    EXPECT_EQ(strays.Joints(), plain.Joints());
+}
+
+// A mesh open in front of the torso: the joints whose place needs both of
+// its sides stay where the template put them, and the fit says which. A
+// character not in a T-pose is fitted all the same.
+TEST(Fit, OpenMeshesAndOtherPosesStillFit)
+{
+    const TestCharacter character = MakeCharacter(kAverage);
+    TriangleMesh open = Placed(character, 1, {0, 0, 0});
+    // Leave out the torso's faces that look towards +z.
+    std::vector<std::uint32_t> kept;
+    for (std::size_t t = 0; t + 2 < open.triangles.size(); t += 3) {
+        const Vector3& a = open.vertices[open.triangles[t]];
+        const Vector3& b = open.vertices[open.triangles[t + 1]];
+        const Vector3& c = open.vertices[open.triangles[t + 2]];
+        const bool front = a.z == b.z && b.z == c.z && a.z > 0.05f;
+        const bool torso = a.y > 0.9f && a.y < 1.35f && std::fabs(a.x) < 0.15f;
+        if (!(front && torso))
+            kept.insert(kept.end(), {open.triangles[t], open.triangles[t + 1], open.triangles[t + 2]});
+    }
+    open.triangles = kept;
+    FittedHost fitted;
+    FitInProcess(open, fitted);
+    ASSERT_TRUE(fitted.outcome.fitted) << fitted.outcome.problem;
+    EXPECT_EQ(fitted.outcome.unplaced, (std::vector<std::string>{"hip", "abdomen", "chest"}));
+    EXPECT_EQ(UnplacedJointsText(fitted.outcome), "joints not placed (left where the template put them): hip, abdomen, chest");
+
+    Proportions armsDown = kAverage;
+    armsDown.armsDown = true;
+    FittedHost down;
+    FitInProcess(Placed(MakeCharacter(armsDown), 1, {0, 0, 0}), down);
+    EXPECT_TRUE(down.outcome.fitted) << down.outcome.problem;
+    EXPECT_EQ(down.host.document.skeleton.Bones().size(), 21u);
 }

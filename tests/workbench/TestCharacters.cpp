@@ -34,6 +34,15 @@ std::vector<Box> Boxes(const Proportions& p, std::map<std::string, std::array<do
         {reach - handLength, reach, shoulder - handHalf, shoulder + handHalf, -0.02 * H, 0.02 * H, BodyPart::LeftArm},
         {-reach, -(reach - handLength), shoulder - handHalf, shoulder + handHalf, -0.02 * H, 0.02 * H, BodyPart::RightArm},
     };
+    if (p.armsDown) {
+        // The arms hang from the shoulders beside the torso instead.
+        boxes.erase(boxes.begin() + 7, boxes.begin() + 11);
+        const double armLength = 0.35 * H;
+        boxes.push_back({torsoHalf, torsoHalf + 2 * armHalf, shoulder - armLength, shoulder + armHalf, -armHalf, armHalf,
+                         BodyPart::LeftArm});
+        boxes.push_back({-torsoHalf - 2 * armHalf, -torsoHalf, shoulder - armLength, shoulder + armHalf, -armHalf,
+                         armHalf, BodyPart::RightArm});
+    }
     if (p.hat)
         boxes.push_back({0.1 * H * h, 0.2 * H * h, H - 0.08 * H, H + 0.02 * H, -0.05 * H, 0.05 * H, BodyPart::Hat});
     const double hipY = crotch + 0.05 * H, wrist = reach - handLength;

@@ -21,6 +21,7 @@ struct Proportions {
     double width;   // limbs' and torso's thickness, 1 for an average adult
     double head;    // the head's size, 1 for an average adult
     bool hat;       // a hat floating beside the head: a piece of its own
+    bool armsDown = false;  // the arms hanging beside the torso: no T-pose
 };
 
 struct TestCharacter {
