@@ -13,6 +13,7 @@
 
 #include "Document.h"
 #include "DocumentReader.h"
+#include "ExportReaders.h"
 #include "SkeletonFit.h"
 #include "TestCharacters.h"
 #include "ToolModule.h"
@@ -259,4 +260,17 @@ TEST(Fit, OpenMeshesAndOtherPosesStillFit)
     FitInProcess(Placed(MakeCharacter(armsDown), 1, {0, 0, 0}), down);
     EXPECT_TRUE(down.outcome.fitted) << down.outcome.problem;
     EXPECT_EQ(down.host.document.skeleton.Bones().size(), 21u);
+}
+
+// The characters the window's tests open, written beside the workbench
+// (characters/): the average one with a hat beside its head.
+TEST(Fit, CharactersForTheWindowTests)
+{
+    const std::wstring folder = TestProgramDirectory() + L"characters\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    Proportions withHat = kAverage;
+    withHat.hat = true;
+    const std::string text = CharacterGltf(MakeCharacter(withHat));
+    WriteText(folder + L"character.gltf", text);
+    EXPECT_EQ(ReadFileText(folder + L"character.gltf"), text);
 }

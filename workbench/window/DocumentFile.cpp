@@ -168,6 +168,7 @@ void NewDocument(WindowSession& session)
         return;
     session.host.document.Clear();
     session.document = Document();
+    session.meshes = TriangleMesh();
     session.documentPath.clear();
     MarkSaved(session);
     ShowMessage(session, "New document");
@@ -192,6 +193,7 @@ void OpenDocument(WindowSession& session)
     session.host.document.Clear();
     const size_t bones = model.bones.size();
     session.document = CreateSkeletons(std::move(model), session.host);
+    session.meshes = session.document.Triangles();
     const size_t created = session.document.bones.size();
     if (created < bones) {
         // What the host made is an untitled document with changes: a save

@@ -23,6 +23,7 @@ struct WindowSession {
     IVisualPlugin& tool;
     SubstituteHost& host;
     Document& document;  // what the file the host's bones came from holds besides them
+    TriangleMesh meshes;  // the document's meshes as the view draws them (Document::Triangles)
     std::int16_t view = 0;      // the host's number for the one view shown
     std::int16_t viewType = 0;  // one the host offers (ViewTypes.h)
     // The view's scale and where its world origin lies, as zooming and

@@ -50,6 +50,7 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Document& document, Ge
                const CloseWriter& writeOnClose, const std::wstring& documentPath)
 {
     WindowSession session{tool, host, document};
+    session.meshes = document.Triangles();
     session.writeOnClose = writeOnClose;
     session.documentPath = documentPath;
     session.savedRevision = host.document.undo.Revision();
