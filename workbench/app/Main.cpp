@@ -75,8 +75,10 @@ ExportReport WriteRunFiles(SubstituteHost& host, const Document& document, const
                            const Gesture& view)
 {
     OutputFiles outputs;
-    if (!options.svgPath.empty())
-        outputs.Add(options.svgPath, SvgPicture(host, view), "picture");
+    if (!options.svgPath.empty()) {
+        const TriangleMesh meshes = document.Triangles();
+        outputs.Add(options.svgPath, SvgPicture(host, view, &meshes), "picture");
+    }
     ExportReport exported =
         ExportSkeletons(document, host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
     outputs.WriteAll();

@@ -223,7 +223,7 @@ void ExportDocument(WindowSession& session, ExportKind kind)
     ExportReport report;
     try {
         if (kind == ExportKind::Picture)
-            files.Add(path, SvgPicture(session.host, WindowGesture(session)), "picture");
+            files.Add(path, SvgPicture(session.host, WindowGesture(session), &session.meshes), "picture");
         else
             report = ExportSkeletons(session.document, session.host.document.skeleton,
                                      {L"", kind == ExportKind::Glb ? path : L"", kind == ExportKind::Bvh ? path : L""},
