@@ -19,7 +19,9 @@ tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$tmp/s
   || fail "cannot copy the sources to $tmp/src"
 
 cd "$tmp/src" || fail "no $tmp/src"
-if ! { cmake --preset "$preset" && cmake --build --preset "$preset" --target Tarsiven -j 2; } >"$tmp/build.log" 2>&1; then
+# One compiler at a time: the test takes one of ctest's parallel slots, and
+# the other tests (some of them timed, in a window) keep theirs.
+if ! { cmake --preset "$preset" && cmake --build --preset "$preset" --target Tarsiven -j 1; } >"$tmp/build.log" 2>&1; then
   cat "$tmp/build.log"
   fail "building the module in $tmp/src failed"
 fi
