@@ -63,11 +63,6 @@ private:
     IVisualPlugin& m_tool;
 };
 
-std::string Counted(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // The run's files, all or none: the picture, drawn with `view`, and the
 // exports. Throws WorkbenchError when they cannot be made or written.
 ExportReport WriteRunFiles(SubstituteHost& host, const Options& options, const Gesture& view)
@@ -101,8 +96,7 @@ int Run(Options options)
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
     ToolIdentity identity = AskIdentity(tool);
-    PrintText("Module: " + Utf8(module.Path()) + " (offers " + std::to_string(module.ToolCount()) + " tool" +
-          (module.ToolCount() == 1 ? "" : "s") + ")\n");
+    PrintText("Module: " + Utf8(module.Path()) + " (offers " + Counted(module.ToolCount(), "tool", "tools") + ")\n");
     PrintText("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
           "\nIcon: " + identity.icon + "\n\n");
     if (!options.openPath.empty())

@@ -6,13 +6,6 @@
 #include "GltfWriter.h"
 #include "Text.h"
 
-namespace {
-std::string Count(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-}  // namespace
-
 std::wstring BvhPathFor(const std::wstring& path, size_t number)
 {
     if (number <= 1)
@@ -37,8 +30,8 @@ ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pa
     for (const ExportedSkeleton& exported : skeletons)
         joints += exported.joints.size();
 
-    const std::string contents = " (" + Count(skeletons.size(), "skeleton", "skeletons") + ", " +
-                                 Count(joints, "joint", "joints") + ")\n";
+    const std::string contents = " (" + Counted(skeletons.size(), "skeleton", "skeletons") + ", " +
+                                 Counted(joints, "joint", "joints") + ")\n";
     std::string& text = report.written;
     std::string humanoidNote;
     if (!paths.gltf.empty()) {
@@ -56,7 +49,7 @@ ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pa
             const std::wstring path = BvhPathFor(paths.bvh, k + 1);
             files.Add(path, BvhDocument(skeletons[k]), "BVH");
             text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
-                    Count(skeletons[k].joints.size(), "joint", "joints") + ")\n";
+                    Counted(skeletons[k].joints.size(), "joint", "joints") + ")\n";
         }
     }
     if (!humanoidNote.empty())

@@ -42,8 +42,7 @@ std::wstring DocumentName(const WindowSession& session)
 
 std::string SkeletonCount(const WindowSession& session)
 {
-    const size_t count = session.host.document.skeleton.ChildrenOf(nullptr).size();
-    return std::to_string(count) + (count == 1 ? " skeleton" : " skeletons");
+    return Counted(session.host.document.skeleton.ChildrenOf(nullptr).size(), "skeleton", "skeletons");
 }
 
 // The document as it now stands counts as saved (or freshly opened).
