@@ -80,8 +80,8 @@ TEST(OutputFiles, ReplaceTheirTargetsAndLeaveNoTemporaryFile)
     CaseFolder folder(L"replace");
     WriteText(folder / L"picture.svg", "previous picture, longer than the new one");
     OutputFiles files;
-    files.Add(folder / L"picture.svg", "new", "picture");
-    files.Add(folder / L"skeleton.bvh", std::string("\0\r\n", 3), "BVH");  // bytes as they are
+    files.Add(folder / L"picture.svg", "new", FileKind::Picture);
+    files.Add(folder / L"skeleton.bvh", std::string("\0\r\n", 3), FileKind::Bvh);  // bytes as they are
     EXPECT_EQ(Failure(files), "");
     EXPECT_EQ(ReadFileText(folder / L"picture.svg"), "new");
     EXPECT_EQ(ReadFileText(folder / L"skeleton.bvh"), std::string("\0\r\n", 3));
@@ -127,9 +127,9 @@ TEST(OutputFiles, AFailureOfAnyOneReplacesNoneAndNamesTheFileAndTheReason)
         }
 
         OutputFiles files;
-        files.Add(folder / L"picture.svg", "new picture", "picture");
-        files.Add(middle, "new glTF", "glTF");
-        files.Add(folder / L"skeleton.bvh", "new BVH", "BVH");
+        files.Add(folder / L"picture.svg", "new picture", FileKind::Picture);
+        files.Add(middle, "new glTF", FileKind::Gltf);
+        files.Add(folder / L"skeleton.bvh", "new BVH", FileKind::Bvh);
         const std::string message = Failure(files);
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);

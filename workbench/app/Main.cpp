@@ -69,7 +69,7 @@ ExportReport WriteRunFiles(SubstituteHost& host, const Options& options, const G
 {
     OutputFiles outputs;
     if (!options.svgPath.empty())
-        outputs.Add(options.svgPath, SvgPicture(host, view), "picture");
+        outputs.Add(options.svgPath, SvgPicture(host, view), FileKind::Picture);
     ExportReport exported =
         ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
     outputs.WriteAll();

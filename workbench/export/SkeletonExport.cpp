@@ -3,6 +3,7 @@
 #include "BvhWriter.h"
 #include "ExportedSkeletons.h"
 #include "Failure.h"
+#include "FilePaths.h"
 #include "GltfWriter.h"
 #include "Text.h"
 
@@ -10,10 +11,7 @@ std::wstring BvhPathFor(const std::wstring& path, size_t number)
 {
     if (number <= 1)
         return path;
-    size_t dot = path.find_last_of(L'.');
-    size_t slash = path.find_last_of(L"\\/");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        dot = path.size();
+    const size_t dot = ExtensionStart(path);
     return path.substr(0, dot) + L"-" + std::to_wstring(number) + path.substr(dot);
 }
 
@@ -35,11 +33,11 @@ ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pa
     std::string& text = report.written;
     std::string humanoidNote;
     if (!paths.gltf.empty()) {
-        files.Add(paths.gltf, GltfDocument(skeletons, &humanoidNote), "glTF");
+        files.Add(paths.gltf, GltfDocument(skeletons, &humanoidNote), FileKind::Gltf);
         text += "glTF: " + Utf8(paths.gltf) + contents;
     }
     if (!paths.glb.empty()) {
-        files.Add(paths.glb, GlbDocument(skeletons, &humanoidNote), "GLB");
+        files.Add(paths.glb, GlbDocument(skeletons, &humanoidNote), FileKind::Glb);
         text += "GLB: " + Utf8(paths.glb) + contents;
     }
     if (!paths.bvh.empty()) {
@@ -47,7 +45,7 @@ ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pa
             text += "BVH: nothing written to " + Utf8(paths.bvh) + ": the document has no skeleton\n";
         for (size_t k = 0; k < skeletons.size(); ++k) {
             const std::wstring path = BvhPathFor(paths.bvh, k + 1);
-            files.Add(path, BvhDocument(skeletons[k]), "BVH");
+            files.Add(path, BvhDocument(skeletons[k]), FileKind::Bvh);
             text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
                     Counted(skeletons[k].joints.size(), "joint", "joints") + ")\n";
         }

@@ -5,16 +5,16 @@
 #include <algorithm>
 
 #include "Failure.h"
-#include "InputFile.h"
+#include "FilePaths.h"
 #include "Text.h"
 
 namespace {
 constexpr DWORD kLargestWrite = 1u << 20;
 constexpr const wchar_t* kTemporaryPrefix = L"wb~";
 
-[[noreturn]] void Refuse(const std::string& what, const std::wstring& path, DWORD error)
+[[noreturn]] void Refuse(FileKind kind, const std::wstring& path, DWORD error)
 {
-    throw WorkbenchError{kExitFailure, "cannot write the " + what + " file '" + Utf8(path) +
+    throw WorkbenchError{kExitFailure, std::string("cannot write the ") + FileKindName(kind) + " file '" + Utf8(path) +
                                            "': " + ErrorText(HRESULT_FROM_WIN32(error))};
 }
 
@@ -86,9 +86,9 @@ void DeleteAll(const std::vector<std::wstring>& temporaries, size_t from)
 }
 }  // namespace
 
-void OutputFiles::Add(std::wstring path, std::string bytes, std::string what)
+void OutputFiles::Add(std::wstring path, std::string bytes, FileKind kind)
 {
-    m_files.push_back({std::move(path), std::move(bytes), std::move(what)});
+    m_files.push_back({std::move(path), std::move(bytes), kind});
 }
 
 void OutputFiles::WriteAll() const
@@ -101,7 +101,7 @@ void OutputFiles::WriteAll() const
             error = Replaceable(m_files[i].path);
         if (error != ERROR_SUCCESS) {
             DeleteAll(temporaries, 0);
-            Refuse(m_files[i].what, m_files[i].path, error);
+            Refuse(m_files[i].kind, m_files[i].path, error);
         }
     }
     for (size_t i = 0; i < m_files.size(); ++i) {
@@ -109,14 +109,14 @@ void OutputFiles::WriteAll() const
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             const DWORD error = GetLastError();
             DeleteAll(temporaries, i);
-            Refuse(m_files[i].what, m_files[i].path, error);
+            Refuse(m_files[i].kind, m_files[i].path, error);
         }
     }
 }
 
-void WriteOutputFile(const std::wstring& path, const std::string& bytes, const char* what)
+void WriteOutputFile(const std::wstring& path, const std::string& bytes, FileKind kind)
 {
     OutputFiles files;
-    files.Add(path, bytes, what);
+    files.Add(path, bytes, kind);
     files.WriteAll();
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "FileKind.h"
+
 // The files one run writes, written all or none, and never half: each goes
 // first to a temporary file in its target's folder and is flushed to disk;
 // only when every one is ready does each replace its target, in one step
@@ -12,8 +14,7 @@
 // naming the file and the system's reason.
 class OutputFiles {
 public:
-    // `what` names the file in a message: "picture", "glTF", ...
-    void Add(std::wstring path, std::string bytes, std::string what);
+    void Add(std::wstring path, std::string bytes, FileKind kind);
     bool Empty() const { return m_files.empty(); }
     void WriteAll() const;
 
@@ -21,10 +22,10 @@ private:
     struct File {
         std::wstring path;
         std::string bytes;
-        std::string what;
+        FileKind kind;
     };
     std::vector<File> m_files;
 };
 
 // One file on its own, written the same way.
-void WriteOutputFile(const std::wstring& path, const std::string& bytes, const char* what);
+void WriteOutputFile(const std::wstring& path, const std::string& bytes, FileKind kind);

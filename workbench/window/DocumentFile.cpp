@@ -3,6 +3,7 @@
 #include "DocumentReader.h"
 #include "Failure.h"
 #include "FileDialogs.h"
+#include "FilePaths.h"
 #include "OutputFile.h"
 #include "PrintLine.h"
 #include "SkeletonExport.h"
@@ -20,19 +21,6 @@ void Complain(WindowSession& session, const std::string& message)
     PrintProblem(message);
     ShowMessage(session, message);
     MessageBoxW(session.frame, Wide(message).c_str(), kWindowName, MB_OK | MB_ICONERROR);
-}
-
-std::wstring FileNameOf(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-bool IsGlbPath(const std::wstring& path)
-{
-    const std::wstring extension = L".glb";
-    return path.size() >= extension.size() &&
-           lstrcmpiW(path.c_str() + path.size() - extension.size(), extension.c_str()) == 0;
 }
 
 std::wstring DocumentName(const WindowSession& session)
@@ -106,13 +94,13 @@ bool SaveDocument(WindowSession& session, bool askForPath)
 {
     std::wstring path = session.documentPath;
     if (path.empty() || askForPath) {
-        path = AskPathToSave(session.frame, FileKind::Document, path);
+        path = AskPathToSave(session.frame, FileKind::Gltf, path);
         if (path.empty())
             return false;
     }
     // A document opened from a GLB file is saved back as GLB, not as glTF
     // text under a .glb name.
-    const bool binary = IsGlbPath(path);
+    const bool binary = HasExtension(path, L".glb");
     OutputFiles files;
     ExportReport report;
     try {
@@ -205,21 +193,20 @@ void OpenDocument(WindowSession& session)
     RefreshStatus(session);
 }
 
-void ExportDocument(WindowSession& session, ExportKind kind)
+void ExportDocument(WindowSession& session, FileKind kind)
 {
-    const FileKind fileKind =
-        kind == ExportKind::Picture ? FileKind::Picture : kind == ExportKind::Glb ? FileKind::Glb : FileKind::Bvh;
-    const std::wstring path = AskPathToSave(session.frame, fileKind, L"");
-    if (path.empty() || (kind == ExportKind::Bvh && !MayReplaceNumberedBvhFiles(session, path)))
+    const std::wstring path = AskPathToSave(session.frame, kind, L"");
+    if (path.empty() || (kind == FileKind::Bvh && !MayReplaceNumberedBvhFiles(session, path)))
         return;
     OutputFiles files;
     ExportReport report;
     try {
-        if (kind == ExportKind::Picture)
-            files.Add(path, SvgPicture(session.host, WindowGesture(session)), "picture");
+        if (kind == FileKind::Picture)
+            files.Add(path, SvgPicture(session.host, WindowGesture(session)), FileKind::Picture);
         else
             report = ExportSkeletons(session.host.document.skeleton,
-                                     {L"", kind == ExportKind::Glb ? path : L"", kind == ExportKind::Bvh ? path : L""},
+                                     {kind == FileKind::Gltf ? path : L"", kind == FileKind::Glb ? path : L"",
+                                      kind == FileKind::Bvh ? path : L""},
                                      files);
     } catch (const WorkbenchError& error) {
         Complain(session, error.message);

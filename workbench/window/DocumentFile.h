@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FileKind.h"
 #include "WindowSession.h"
 
 // The window's document as a file: saved as glTF (the same file as --gltf,
@@ -45,6 +46,6 @@ void NewDocument(WindowSession& session);
 // changes nothing.
 void OpenDocument(WindowSession& session);
 
-// Writes the picture, a GLB or BVH of the document to a path the user picks.
-enum class ExportKind { Picture, Glb, Bvh };
-void ExportDocument(WindowSession& session, ExportKind kind);
+// Writes the picture, or the document as a file of that kind (GLB or BVH
+// from the menu), to a path the user picks.
+void ExportDocument(WindowSession& session, FileKind kind);

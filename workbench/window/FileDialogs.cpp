@@ -16,7 +16,7 @@ struct FileType {
 FileType TypeOf(FileKind kind)
 {
     switch (kind) {
-    case FileKind::Document:
+    case FileKind::Gltf:
         return {L"glTF document (*.gltf)|*.gltf|All files (*.*)|*.*|", L"gltf", L"Save As"};
     case FileKind::Picture:
         return {L"SVG picture (*.svg)|*.svg|All files (*.*)|*.*|", L"svg", L"Export Picture"};

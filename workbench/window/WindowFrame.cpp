@@ -134,9 +134,9 @@ void OnCommand(WindowSession& session, int command)
     } else if (command == kCommandSave || command == kCommandSaveAs) {
         SaveDocument(session, command == kCommandSaveAs);
     } else if (command == kCommandExportPicture || command == kCommandExportGlb || command == kCommandExportBvh) {
-        ExportDocument(session, command == kCommandExportPicture ? ExportKind::Picture
-                                : command == kCommandExportGlb   ? ExportKind::Glb
-                                                                 : ExportKind::Bvh);
+        ExportDocument(session, command == kCommandExportPicture ? FileKind::Picture
+                                : command == kCommandExportGlb   ? FileKind::Glb
+                                                                 : FileKind::Bvh);
     } else if (command == kCommandUndo) {
         std::string label = undo.UndoLabel();
         ShowMessage(session, undo.Undo() ? "Undid " + label : std::string("Nothing to undo"));
