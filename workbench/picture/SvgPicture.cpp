@@ -7,6 +7,7 @@
 
 #include "JointLabels.h"
 #include "SvgPictureScene.h"
+#include "Text.h"
 #include "ViewTypes.h"
 #include "WholeNumbers.h"
 
@@ -412,8 +413,8 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture)
     }
 
     std::vector<std::string> caption = {GestureCaption(gesture)};
-    std::string document = std::to_string(host.document.skeleton.Bones().size()) + " bones in " +
-                           std::to_string(host.document.skeleton.ChildrenOf(nullptr).size()) + " skeleton(s); ";
+    std::string document = Counted(host.document.skeleton.Bones().size(), "bone", "bones") + " in " +
+                           Counted(host.document.skeleton.ChildrenOf(nullptr).size(), "skeleton", "skeletons") + "; ";
     if (scene.discPainted)
         document += "preview disc as last painted: " + std::to_string(scene.discVertices) + " vertices, " +
                     std::to_string(scene.discFacesPainted) + " faces, centre " + Point(scene.discCentre) +
