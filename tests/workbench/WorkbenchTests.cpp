@@ -241,7 +241,7 @@ TEST(Workbench, OptionsAndInjectedFaultsShapeTheRun)
     const Case cases[] = {
         {{L"--set", L"NumSides=300"}, {"    NumSides = 256", "    preview mesh: 257 vertices, 512 faces"}},
         {{L"--set", L"NumSides=0", L"--set", L"Corvalish=False"},
-         {"    NumSides = 1", "    Corvalish = False", "    preview mesh: 2 vertices, 1 faces"}},
+         {"    NumSides = 1", "    Corvalish = False", "    preview mesh: 2 vertices, 1 face"}},
         // A gesture of one's own in the top view, without snapping. The top
         // view looks down onto the x-z plane with -z up the screen, so the
         // pixels land on (1, 0, -1) and (3, 0, -5): width 2, height 0 (the
@@ -267,7 +267,7 @@ TEST(Workbench, OptionsAndInjectedFaultsShapeTheRun)
           "    document.GetEditContext   <- injected fault: fails with E_FAIL (0x80004005)"}},
         // Every bone refuses children: only the root is built.
         {{L"--fail", L"IHostBone::AddChildBone=null", L"--journal"},
-         {"Skeleton: 1 bones",
+         {"Skeleton: 1 bone",
           "    bone:hip.AddChildBone \"abdomen\" 2 [1 0 0 0 0 1 0 0 0 0 1 0 0 1 0 1]   <- injected fault: answers S_OK "
           "and hands back null"}},
         {{L"--fail", L"list"},

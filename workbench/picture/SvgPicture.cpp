@@ -416,8 +416,8 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture)
     std::string document = Counted(host.document.skeleton.Bones().size(), "bone", "bones") + " in " +
                            Counted(host.document.skeleton.ChildrenOf(nullptr).size(), "skeleton", "skeletons") + "; ";
     if (scene.discPainted)
-        document += "preview disc as last painted: " + std::to_string(scene.discVertices) + " vertices, " +
-                    std::to_string(scene.discFacesPainted) + " faces, centre " + Point(scene.discCentre) +
+        document += "preview disc as last painted: " + Counted(scene.discVertices, "vertex", "vertices") + ", " +
+                    Counted(scene.discFacesPainted, "face", "faces") + ", centre " + Point(scene.discCentre) +
                     ", extents " + Short(scene.discExtents.x) + " x " + Short(scene.discExtents.y) + " x " +
                     Short(scene.discExtents.z) + ".";
     else

@@ -183,7 +183,7 @@ void OpenDocument(WindowSession& session)
         RepaintView(session);
         RefreshStatus(session);
         Complain(session, "cannot open '" + Utf8(path) + "': the host created " + std::to_string(created) + " of its " +
-                              std::to_string(model.bones.size()) + " bones");
+                              Counted(model.bones.size(), "bone", "bones"));
         return;
     }
     session.documentPath = path;
