@@ -271,7 +271,8 @@ TEST(Workbench, OptionsAndInjectedFaultsShapeTheRun)
           "    bone:hip.AddChildBone \"abdomen\" 2 [1 0 0 0 0 1 0 0 0 0 1 0 0 1 0 1]   <- injected fault: answers S_OK "
           "and hands back null"}},
         {{L"--fail", L"list"},
-         {"IHostDocument::GetEditContext   (modes fail, nothing, null)", "IHostViews::DrawMesh   (modes fail, nothing)"}},
+         {"IHostDocument::GetEditContext   (modes fail, nothing, null)", "IHostViews::DrawMesh   (modes fail, nothing)",
+          "OutputFiles::PutInPlace   (mode K: the K-th file put in place fails)"}},
     };
     for (const Case& c : cases) {
         WorkbenchRun run = RunWorkbench(c.arguments);
@@ -352,6 +353,34 @@ TEST(Workbench, AnOutputFileThatCannotBeWrittenGivesTheSystemsReason)
     EXPECT_NE(lines[0].find("(0x80070003)"), std::string::npos) << run.err;
     EXPECT_EQ(GetFileAttributesW(svg.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(bvh.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The third of three output files cannot be put in place (the fault stands
+// for another program opening it just then): the two before it, one
+// replaced and one new, are put back as they were, and the run ends with
+// exit code 1 and one line naming them.
+TEST(Workbench, AnOutputFileThatCannotBePutInPlacePutsBackTheOthers)
+{
+    CaseFolder folder(L"put-back");
+    WriteText(folder / L"run.svg", "previous picture");
+    WriteText(folder / L"run.bvh", "previous BVH");
+    const WorkbenchRun run = RunWorkbench({L"--svg", folder / L"run.svg", L"--gltf", folder / L"run.gltf", L"--bvh",
+                                           folder / L"run.bvh", L"--fail", L"OutputFiles::PutInPlace=3"});
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_TRUE(HasLine(run.out, "Fault: OutputFiles::PutInPlace fails at output file 3, as if another program held it"))
+        << run.out;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    const std::string start = "workbench: cannot write the BVH file '" + Utf8Of(folder / L"run.bvh") + "': ";
+    const std::string end = "(0x80070020); the files already written were put back as they were: '" +
+                            Utf8Of(folder / L"run.svg") + "', '" + Utf8Of(folder / L"run.gltf") + "'";
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+    ASSERT_GE(lines[0].size(), end.size()) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - end.size()), end) << lines[0];
+    EXPECT_EQ(ReadFileText(folder / L"run.svg"), "previous picture");
+    EXPECT_EQ(ReadFileText(folder / L"run.bvh"), "previous BVH");
+    EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"run.bvh", L"run.svg"}))
+        << "the new glTF file, a temporary or a backup file was left";
 }
 
 TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)

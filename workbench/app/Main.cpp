@@ -68,6 +68,7 @@ private:
 ExportReport WriteRunFiles(SubstituteHost& host, const Options& options, const Gesture& view)
 {
     OutputFiles outputs;
+    outputs.FailPuttingInPlace(options.failingOutput);
     if (!options.svgPath.empty())
         outputs.Add(options.svgPath, SvgPicture(host, view), FileKind::Picture);
     ExportReport exported =
@@ -100,15 +101,19 @@ int Run(Options options)
     PrintText("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
           "\nIcon: " + identity.icon + "\n\n");
     if (!options.openPath.empty())
-        PrintText("Opened: " + Utf8(options.openPath) + " (" + Counted(opened.SkeletonCount(), "skeleton", "skeletons") +
-              ", " + Counted(opened.bones.size(), "bone", "bones") + ")\n\n");
+        PrintText("Opened: " + Utf8(options.openPath) + " (" +
+                  Counted(opened.SkeletonCount(), "skeleton", "skeletons") + ", " +
+                  Counted(opened.bones.size(), "bone", "bones") + ")\n\n");
 
     // Faults are in place before the tool first meets the host.
     for (const FaultRequest& request : options.faults) {
         host.faults().Set(request.key, request.fault);
         PrintText("Fault: " + request.method + " " + DescribeFault(request.fault) + "\n");
     }
-    if (!options.faults.empty())
+    if (options.failingOutput)
+        PrintText("Fault: OutputFiles::PutInPlace fails at output file " + std::to_string(options.failingOutput) +
+                  ", as if another program held it\n");
+    if (!options.faults.empty() || options.failingOutput)
         PrintText("\n");
 
     Attachment attachment(tool, host);
@@ -193,7 +198,7 @@ int wmain(int argc, wchar_t** argv)
             return kExitSuccess;
         }
         if (options.listFaults) {
-            PrintText("Host methods that --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
+            PrintText("What --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
             return kExitSuccess;
         }
         return Run(options);
