@@ -33,3 +33,30 @@ TEST(FilePaths, TakeAPathApartAtEitherSlash)
         EXPECT_EQ(HasExtension(c.path, L".glb"), c.glb);
     }
 }
+
+// Two paths name one file when the platform makes the same full path of
+// them, whatever the case: relative ones from the current folder.
+TEST(FilePaths, NameOneFileAsThePlatformComparesThem)
+{
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {L"x.gltf", L"X.GLTF", true},
+        {L"x.gltf", L".\\x.gltf", true},
+        {L"x.gltf", L"folder\\..\\x.gltf", true},
+        {L"C:\\a\\x.gltf", L"c:/A/x.gltf", true},
+        {L"C:\\a\\x.gltf", L"C:\\a\\\\x.gltf", true},
+        {L"x.gltf", L"x.glb", false},
+        {L"x.gltf", L"folder\\x.gltf", false},
+        {L"C:\\a\\x.gltf", L"D:\\a\\x.gltf", false},
+        {L"s.bvh", L"s-2.bvh", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.a)) + " and " + testing::PrintToString(std::wstring(c.b)));
+        EXPECT_EQ(SameFile(c.a, c.b), c.same);
+        EXPECT_EQ(SameFile(c.b, c.a), c.same);
+    }
+}

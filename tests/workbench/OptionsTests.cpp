@@ -101,6 +101,8 @@ TEST(WorkbenchOptions, MalformedInputIsAUsageErrorWithOneLine)
         {{L"--fail", L"OutputFiles::PutInPlace=fail"},
          "--fail OutputFiles::PutInPlace expects the number of the output file that fails, from 1 to 2147483647, got "
          "'fail'"},
+        {{L"--svg", L"a.svg", L"--bvh", L".\\A.SVG"},
+         "the picture file 'a.svg' and the BVH file '.\\A.SVG' are one file: each output needs a file of its own"},
         {{L"--module", L""}, "option --module expects a file name, got ''"},
         {{L"--set", L"NumSides"}, "--set expects Name=Value, got 'NumSides'"},
         {{L"--set", L"=3"}, "--set expects Name=Value, got '=3'"},

@@ -156,3 +156,24 @@ TEST(OutputFiles, OneThatCannotBePutInPlacePutsBackThoseBeforeIt)
             << "the new glTF file, a temporary or a backup file was left";
     }
 }
+
+// Two outputs for one file are refused as a usage error, naming both as they
+// were given, before anything is written.
+TEST(OutputFiles, TwoForOneFileAreRefusedBeforeAnyIsWritten)
+{
+    CaseFolder folder(L"one-file");
+    OutputFiles files;
+    files.Add(folder / L"picture.svg", "new picture", FileKind::Picture);
+    files.Add(folder / L"skeleton.gltf", "new glTF", FileKind::Gltf);
+    files.Add(folder / L"SKELETON.GLTF", "new GLB", FileKind::Glb);
+    try {
+        files.WriteAll();
+        ADD_FAILURE() << "written";
+    } catch (const WorkbenchError& error) {
+        EXPECT_EQ(error.exitCode, kExitUsage);
+        EXPECT_EQ(error.message, "the glTF file '" + Utf8(folder / L"skeleton.gltf") + "' and the GLB file '" +
+                                     Utf8(folder / L"SKELETON.GLTF") +
+                                     "' are one file: each output needs a file of its own");
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>()) << "something was written";
+}

@@ -383,6 +383,43 @@ TEST(Workbench, AnOutputFileThatCannotBePutInPlacePutsBackTheOthers)
         << "the new glTF file, a temporary or a backup file was left";
 }
 
+// Two outputs for one file, as the platform compares names, end the run with
+// exit code 2 and write nothing: named so on the command line (refused before
+// anything runs), or through the numbered BVH file of a second skeleton
+// (refused once the skeletons are known, as the files are about to be
+// written).
+TEST(Workbench, TwoOutputsForOneFileAreAUsageErrorAndWriteNothing)
+{
+    CaseFolder folder(L"one-file");
+    // A document of one skeleton; a gesture on it makes the second.
+    const WorkbenchRun made = RunWorkbench({L"--gltf", folder / L"one.gltf"});
+    ASSERT_EQ(made.exitCode, 0u) << made.err;
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::string message;
+        bool reported;  // whether the run got as far as printing the document
+    };
+    const Case cases[] = {
+        {{L"--gltf", folder / L"x", L"--glb", folder / L"X"},
+         "workbench: the glTF file '" + Utf8Of(folder / L"x") + "' and the GLB file '" + Utf8Of(folder / L"X") +
+             "' are one file: each output needs a file of its own\n",
+         false},
+        {{L"--open", folder / L"one.gltf", L"--down", L"275,46", L"--drag", L"590,690", L"--bvh", folder / L"s.bvh",
+          L"--svg", folder / L"s-2.bvh"},
+         "workbench: the picture file '" + Utf8Of(folder / L"s-2.bvh") + "' and the BVH file '" +
+             Utf8Of(folder / L"s-2.bvh") + "' are one file: each output needs a file of its own\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const WorkbenchRun run = RunWorkbench(c.arguments);
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(HasLine(run.out, "Skeleton: 42 bones"), c.reported) << run.out;
+        EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"one.gltf"}) << "something was written";
+    }
+}
+
 TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Failure.h"
+#include "OutputFile.h"
 #include "Text.h"
 #include "ViewSetup.h"
 #include "ViewTypes.h"
@@ -225,6 +226,16 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
         }
         row->apply(value, options, state);
     }
+    // Outputs named for one file are refused before anything runs; the BVH
+    // files of later skeletons are checked when they are known.
+    std::vector<OutputTarget> outputs;
+    for (const OutputTarget& output : {OutputTarget{options.svgPath, FileKind::Picture},
+                                       OutputTarget{options.gltfPath, FileKind::Gltf},
+                                       OutputTarget{options.glbPath, FileKind::Glb},
+                                       OutputTarget{options.bvhPath, FileKind::Bvh}})
+        if (!output.path.empty())
+            outputs.push_back(output);
+    RefuseSharedTargets(outputs);
     // An opened document is the run's subject: a gesture runs on it only when asked for.
     if (!options.openPath.empty() && !state.ownButtonDown)
         options.gesture.skipped = true;
@@ -289,9 +300,9 @@ std::string UsageText()
     }
     text += "\n"
             "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"
-            "Exit codes: 0 success, 1 other failure, 2 malformed option or gesture, 3 module\n"
-            "not loadable, 4 not a tool module, 5 unknown property or rejected value, 6 script\n"
-            "error, 7 the document to open cannot be read.\n";
+            "Exit codes: 0 success, 1 other failure, 2 malformed option or gesture, or two\n"
+            "outputs for one file, 3 module not loadable, 4 not a tool module, 5 unknown\n"
+            "property or rejected value, 6 script error, 7 the document to open cannot be read.\n";
     return text;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace {
 const wchar_t kSeparators[] = L"\\/";
 
@@ -9,6 +11,17 @@ const wchar_t kSeparators[] = L"\\/";
 bool SameName(const wchar_t* a, int aLength, const wchar_t* b, int bLength)
 {
     return CompareStringOrdinal(a, aLength, b, bLength, TRUE) == CSTR_EQUAL;
+}
+
+// The full path, or the path as given when the platform cannot make one.
+std::wstring FullPath(const std::wstring& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::vector<wchar_t> full(size);
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    return length == 0 || length >= size ? path : std::wstring(full.data(), length);
 }
 }  // namespace
 
@@ -39,3 +52,8 @@ bool HasExtension(const std::wstring& path, const wchar_t* extension)
     return SameName(path.c_str() + start, static_cast<int>(path.size() - start), extension, -1);
 }
 
+bool SameFile(const std::wstring& a, const std::wstring& b)
+{
+    const std::wstring fullA = FullPath(a), fullB = FullPath(b);
+    return SameName(fullA.c_str(), static_cast<int>(fullA.size()), fullB.c_str(), static_cast<int>(fullB.size()));
+}

@@ -22,3 +22,7 @@ std::size_t ExtensionStart(const std::wstring& path);
 // Whether the file name ends in this extension (".glb"), in any case.
 bool HasExtension(const std::wstring& path, const wchar_t* extension);
 
+// Whether two paths name one file: their full paths (GetFullPathNameW, so
+// relative to the current folder, with "." and ".." resolved) alike when
+// case is ignored.
+bool SameFile(const std::wstring& a, const std::wstring& b);

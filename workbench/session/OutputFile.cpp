@@ -182,6 +182,18 @@ std::string PutBackUpTo(size_t failed, std::vector<Placement>& placements)
 }
 }  // namespace
 
+void RefuseSharedTargets(const std::vector<OutputTarget>& targets)
+{
+    const auto named = [](const OutputTarget& target) {
+        return std::string(FileKindName(target.kind)) + " file '" + Utf8(target.path) + "'";
+    };
+    for (size_t i = 0; i < targets.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (SameFile(targets[j].path, targets[i].path))
+                throw WorkbenchError{kExitUsage, "the " + named(targets[j]) + " and the " + named(targets[i]) +
+                                                     " are one file: each output needs a file of its own"};
+}
+
 void OutputFiles::Add(std::wstring path, std::string bytes, FileKind kind)
 {
     m_files.push_back({std::move(path), std::move(bytes), kind});
@@ -189,6 +201,11 @@ void OutputFiles::Add(std::wstring path, std::string bytes, FileKind kind)
 
 void OutputFiles::WriteAll() const
 {
+    std::vector<OutputTarget> targets;
+    for (const File& file : m_files)
+        targets.push_back({file.path, file.kind});
+    RefuseSharedTargets(targets);
+
     // Every file is prepared, every target checked and every backup name
     // reserved before any is put in place.
     std::vector<Placement> placements(m_files.size());

@@ -17,7 +17,8 @@
 // A failure (a full disk, no permission, a missing folder, a target held
 // open by another program) so leaves every previous file as it was and no
 // temporary or backup file behind, and throws WorkbenchError (kExitFailure)
-// naming the file, the system's reason and the files put back.
+// naming the file, the system's reason and the files put back. Two files for
+// one target are refused before anything is written (RefuseSharedTargets).
 class OutputFiles {
 public:
     void Add(std::wstring path, std::string bytes, FileKind kind);
@@ -38,6 +39,17 @@ private:
     std::vector<File> m_files;
     std::size_t m_failingNumber = 0;  // none
 };
+
+// An output's file and its kind.
+struct OutputTarget {
+    std::wstring path;
+    FileKind kind;
+};
+
+// Refuses two outputs that would write one file, as the platform compares
+// paths (SameFile: the full path, case ignored), with WorkbenchError
+// (kExitUsage) naming both as they were given.
+void RefuseSharedTargets(const std::vector<OutputTarget>& targets);
 
 // One file on its own, written the same way.
 void WriteOutputFile(const std::wstring& path, const std::string& bytes, FileKind kind);
