@@ -145,6 +145,7 @@ int Run(Options options)
                     closeFailure = error;
                     throw;
                 }
+                return !options.gltfPath.empty() || !options.glbPath.empty();  // the document itself
             };
         RunWindow(tool, host, options.gesture, writeOnClose, options.openPath);
         // The panel as the user left it, then the document, as a batch run prints them.

@@ -136,16 +136,14 @@ bool MayDiscardChanges(WindowSession& session)
 
 bool MayClose(WindowSession& session)
 {
-    if (!session.writeOnClose)
-        return MayDiscardChanges(session);
     try {
-        session.writeOnClose(WindowGesture(session));
-        return true;
+        if (session.writeOnClose && session.writeOnClose(WindowGesture(session)))
+            return true;  // the document is in a file it opens from
     } catch (const WorkbenchError& error) {
         // Not written: the skeletons are not saved, so ask as without them.
         Complain(session, error.message);
-        return MayDiscardChanges(session);
     }
+    return MayDiscardChanges(session);
 }
 
 void NewDocument(WindowSession& session)

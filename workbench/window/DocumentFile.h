@@ -33,8 +33,9 @@ bool SaveDocument(WindowSession& session, bool askForPath);
 // keeps them. True when the caller may go on.
 bool MayDiscardChanges(WindowSession& session);
 
-// Closing asks the same question, except when the command line named files
-// to write on closing: writing them counts as saving. When they cannot be
+// Closing writes the files the command line named, and asks the same
+// question unless a glTF or GLB file of the document was among them: a
+// picture or BVH alone is not a saved document. When they cannot be
 // written, a message box says why, and the question follows.
 bool MayClose(WindowSession& session);
 

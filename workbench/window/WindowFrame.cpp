@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <vector>
+
 #include "DocumentFile.h"
 #include "PrintLine.h"
 #include "SidePanel.h"
@@ -96,8 +98,9 @@ void Layout(WindowSession& session)
     SendMessageW(session.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
 }
 
-// Undo, redo, the file commands and a change of view type must not cut into
-// a drag: its step is not complete, and its view must stay as it began.
+// Undo, redo, the file commands, a change of view type and Frame all must
+// not cut into a drag: its step is not complete, and its view must stay as
+// it began.
 bool WaitsForTheDrag(int command)
 {
     if (command >= kCommandFirstViewType && command < kCommandFirstViewType + kViewTypeCommands)
@@ -112,6 +115,7 @@ bool WaitsForTheDrag(int command)
     case kCommandExportBvh:
     case kCommandUndo:
     case kCommandRedo:
+    case kCommandFrameAll:
         return true;
     default:
         return false;
@@ -207,11 +211,14 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_CLOSE:
-        // Unsaved changes are kept unless the user agrees to lose them.
+        // A drag under way ends first, building nothing; then unsaved
+        // changes are kept unless the user agrees to lose them.
+        CancelViewDrag(session->viewWindow, "the window is closing");
         if (MayClose(*session))
             DestroyWindow(frame);
         return 0;
     case WM_QUERYENDSESSION:
+        CancelViewDrag(session->viewWindow, "the system is shutting down");
         return MayClose(*session) ? TRUE : FALSE;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -298,4 +305,24 @@ HACCEL CreateFrameShortcuts()
             keys.push_back({FVIRTKEY, static_cast<WORD>('0' + type.number),
                             static_cast<WORD>(kCommandFirstViewType + type.number)});
     return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+bool TranslateFrameShortcut(WindowSession& session, HACCEL shortcuts, MSG& message)
+{
+    if (!ViewIsDragging(session.viewWindow))
+        return TranslateAcceleratorW(session.frame, shortcuts, &message) != 0;
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return false;
+    // The key with the modifiers held now, looked up in the table.
+    const auto held = [](int key) { return GetKeyState(key) < 0; };
+    const BYTE modifiers = (held(VK_CONTROL) ? FCONTROL : 0) | (held(VK_SHIFT) ? FSHIFT : 0) |
+                           (held(VK_MENU) ? FALT : 0);
+    std::vector<ACCEL> keys(static_cast<size_t>(CopyAcceleratorTableW(shortcuts, nullptr, 0)));
+    CopyAcceleratorTableW(shortcuts, keys.data(), static_cast<int>(keys.size()));
+    for (const ACCEL& key : keys)
+        if (key.key == message.wParam && (key.fVirt & (FCONTROL | FSHIFT | FALT)) == modifiers) {
+            SendMessageW(session.frame, WM_COMMAND, MAKEWPARAM(key.cmd, 1), 0);
+            return true;
+        }
+    return false;
 }

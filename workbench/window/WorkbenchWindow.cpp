@@ -71,7 +71,7 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, const C
     HACCEL shortcuts = CreateFrameShortcuts();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!TypingInBox() && TranslateAcceleratorW(frame, shortcuts, &message))
+        if (!TypingInBox() && TranslateFrameShortcut(session, shortcuts, message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
