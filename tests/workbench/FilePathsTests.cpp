@@ -19,9 +19,9 @@ TEST(FilePaths, TakeAPathApartAtEitherSlash)
         {L"C:\\a\\b.glb", L"C:\\a\\", L"b.glb", true},
         {L"C:/a/b.GLB", L"C:/a/", L"b.GLB", true},
         {L"a/b\\c.Glb", L"a/b\\", L"c.Glb", true},
-        {L"b.glb", L".", L"b.glb", true},
-        {L"b.gltf", L".", L"b.gltf", false},
-        {L"b.glb.gltf", L".", L"b.glb.gltf", false},
+        {L"b.glb", L".\\", L"b.glb", true},
+        {L"b.gltf", L".\\", L"b.gltf", false},
+        {L"b.glb.gltf", L".\\", L"b.glb.gltf", false},
         {L"x.glb\\b", L"x.glb\\", L"b", false},  // the dot is the folder's
         {L"C:\\a\\glb", L"C:\\a\\", L"glb", false},
         {L"C:\\a\\", L"C:\\a\\", L"", false},

@@ -28,7 +28,7 @@ std::wstring FullPath(const std::wstring& path)
 std::wstring FolderOf(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(kSeparators);
-    return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
+    return slash == std::wstring::npos ? L".\\" : path.substr(0, slash + 1);
 }
 
 std::wstring FileNameOf(const std::wstring& path)

@@ -8,7 +8,8 @@
 // case.
 
 // The folder of a path, with its separator ("C:\\a\\" for "C:\\a\\b.gltf"),
-// or "." for a bare file name.
+// or ".\\" for a bare file name: a file name put after it names a file
+// beside the path's.
 std::wstring FolderOf(const std::wstring& path);
 
 // The file's own name, without its folder ("b.gltf" for "C:\\a\\b.gltf").
