@@ -7,9 +7,9 @@
 #include "FileKind.h"
 
 // The standard Save As dialog for a file of this kind (glTF for the
-// document, the others for exports), with its filter and default extension,
-// starting at `suggested`; a full path typed into its file-name box is taken as it is.
-// Empty when the user cancels.
+// document, the others for exports), with its filter and default
+// extension, starting at `suggested`; a full path typed into its file-name
+// box is taken as it is. Empty when the user cancels.
 std::wstring AskPathToSave(HWND owner, FileKind kind, const std::wstring& suggested);
 
 // The standard Open dialog for a document (glTF or GLB). Empty when the user
