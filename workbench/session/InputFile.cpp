@@ -65,9 +65,3 @@ bool ReadInputFile(const std::wstring& path, std::uint64_t maxBytes, std::string
     bytes.resize(done);
     return true;
 }
-
-std::wstring FolderOf(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
-}

@@ -10,7 +10,3 @@
 // reason in `reason` and `bytes` left empty.
 constexpr std::uint64_t kNoSizeLimit = UINT64_MAX;
 bool ReadInputFile(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes, std::string& reason);
-
-// The folder of a path, with its separator ("C:\\a\\" for "C:\\a\\b.gltf"),
-// or "." for a bare file name.
-std::wstring FolderOf(const std::wstring& path);
