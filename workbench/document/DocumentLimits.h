@@ -10,6 +10,10 @@
 constexpr std::uint64_t kMaxDocumentBytes = 64ull << 20;  // the whole file, textures of a GLB included
 constexpr int kMaxJsonDepth = 64;                         // nesting of JSON arrays and objects
 constexpr std::size_t kMaxJsonValues = 1000000;           // values in the JSON text
+// A float needs at most about 30 characters ("-1.17549435082228750797e-38");
+// a longer number is refused before it is converted, which takes time that
+// grows with the square of its length.
+constexpr std::size_t kMaxJsonNumberChars = 64;
 constexpr std::size_t kMaxNodes = 10000;                  // entries of nodes[]
 constexpr std::size_t kMaxJoints = 1024;                  // bones of all skins together
 constexpr int kMaxTreeDepth = 256;                        // levels of the node tree
