@@ -14,9 +14,8 @@
 //
 // A buffer's bytes are a data: URI with base64 data, a GLB's binary chunk
 // (the first buffer, without a URI), or a file named by a relative URI
-// inside the document's folder, whose size is asked of the platform and
-// never read. Any other URI is refused: absolute paths, drives, URLs,
-// "..", and names the platform takes for devices or shortens (CON, "a. ").
+// inside the document's folder (FileInsideFolder.h), whose size is asked of
+// the platform and never read.
 
 struct BufferTable {
     std::vector<std::uint64_t> bufferBytes;  // each buffer's byteLength
@@ -36,7 +35,3 @@ void CheckInverseBindMatrices(const Json& document, const BufferTable& buffers, 
 // The number of bytes base64 text stands for; refuses (naming `where`) text
 // that is not base64 (characters, length, padding).
 std::uint64_t Base64Bytes(const std::string& text, std::size_t from, const std::string& where);
-
-// A relative URI as a path inside the document's folder, percent-decoded
-// and with backslashes; refuses one that could name anything outside it.
-std::wstring PathInsideFolder(const std::string& uri, const std::string& where);
