@@ -29,7 +29,8 @@ using OwnedFileHandle = std::unique_ptr<void, HandleCloser>;
 // Opens for reading the file that a relative URI names inside `folder`
 // (empty: the document has none, and the URI is refused). The platform
 // tells where the open file and the folder really lead, with every link and
-// junction followed; a file that leads outside the folder is refused
-// without a word about what it reaches (not even its size), and so is a
-// folder. What was checked is what is read: the file stays open.
+// junction followed (GetFinalPathNameByHandleW; Wine resolves Unix links
+// there too); one that leads outside the folder is refused without a word
+// about what it reaches, not even its size. A folder is refused too. The
+// file stays open, so what was checked is what is read.
 OwnedFileHandle ResolveFileInsideFolder(const std::wstring& folder, const std::string& uri, const std::string& where);
