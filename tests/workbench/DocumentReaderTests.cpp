@@ -248,7 +248,8 @@ const std::vector<CorpusCase>& Corpus()
                                         "{\"byteLength\":0,\"uri\":\"a.bin\"}]"),
          "buffers: 1025 buffers, more than the limit of 1024", false},
         // A long number is refused by its length, before the parser converts it.
-        {"a number of a million digits", Gltf("[{},{},{},{\"translation\":[0," + std::string(1000000, '1') + ",0]}]"),
+        // (A fraction is what the parser's conversion takes longest over.)
+        {"a number of a million characters", Gltf("[{},{},{},{\"translation\":[0,1." + std::string(999998, '1') + ",0]}]"),
          "nodes/3/translation/1: a number of 1000000 characters, longer than the limit of 64", false},
         {"a number of 30 MB", Gltf("[{\"matrix\":[" + std::string(30000000, '9') + "]}]"),
          "nodes/0/matrix/0: a number of 30000000 characters, longer than the limit of 64", false},

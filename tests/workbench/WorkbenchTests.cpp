@@ -530,10 +530,10 @@ TEST(Workbench, ADocumentThatCannotBeReadChangesNothing)
 {
     const std::wstring bad = ScratchDirectory() + L"\\bad.gltf";
     WriteText(bad, "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{},{},{},{},{},{},{},{\"children\":[1,2,1000000]}]}");
-    // A number of a million digits, refused before the parser converts it.
+    // A number of a million characters, refused before the parser converts it.
     const std::wstring longNumber = ScratchDirectory() + L"\\long-number.gltf";
-    WriteText(longNumber, "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{},{},{},{\"translation\":[0," +
-                              std::string(1000000, '7') + ",0]}]}");
+    WriteText(longNumber, "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{},{},{},{\"translation\":[0,7." +
+                              std::string(999998, '7') + ",0]}]}");
     struct Case {
         std::wstring path;
         std::string line;  // the start of the line on stderr
