@@ -32,5 +32,19 @@ run top --no-snap --view-type 1 --down 432,368 --drag 496,240
 run tools-own-turn --no-snap --view-type 6 --down 300,500 --drag 520,120
 run farthest --down 2147483647,2147483647 --drag -2147483648,-2147483648
 
+# A rich document of another program, opened, given a skeleton and saved as
+# glTF and GLB by the workbench tests' round trip (which writes them beside
+# the workbench, in round-trip/). The GLB keeps the document's data: URIs as
+# they were, which the validator warns of.
+bin=$(dirname "$workbench")
+if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
+    --gtest_filter=RoundTrip.ARichDocumentKeepsEverythingItHad >"$out/round-trip.txt" 2>&1; then
+  echo "the round trip failed:"
+  cat "$out/round-trip.txt"
+  exit 1
+fi
+
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
-  "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf"
+  "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf" \
+  "$bin/round-trip/source/rich.gltf" "$bin/round-trip/saved.gltf" "$bin/round-trip/again.gltf" \
+  --allow DATA_URI_GLB "$bin/round-trip/saved.glb"

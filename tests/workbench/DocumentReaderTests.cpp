@@ -236,10 +236,10 @@ const std::vector<CorpusCase>& Corpus()
         {"100,000 nodes in one chain", Gltf(Chain(100000)), "nodes: 100000 nodes, more than the limit of 10000", false},
         {"a chain deeper than 256 levels", Gltf(Chain(300)),
          "nodes/256: at depth 257, deeper than the limit of 256 levels", false},
-        {"a skin of 1025 joints", Gltf(Nodes(1025), "[" + Joints(0, 1025) + "]"),
-         "skins/0/joints: 1025 joints, more than the limit of 1024", false},
-        {"skins of 1025 joints together", Gltf(Nodes(1200), "[" + Joints(0, 600) + "," + Joints(600, 600) + "]"),
-         "skins/1/joints/424: the skins hold more than the limit of 1024 joints together", false},
+        {"a skin of 8193 joints", Gltf(Nodes(8193), "[" + Joints(0, 8193) + "]"),
+         "skins/0/joints: 8193 joints, more than the limit of 8192", false},
+        {"skins of 9000 joints together", Gltf(Nodes(9000), "[" + Joints(0, 4500) + "," + Joints(4500, 4500) + "]"),
+         "skins/1/joints/3692: the skins hold more than the limit of 8192 joints together", false},
         {"a name of 257 bytes", Gltf("[{\"name\":\"" + std::string(257, 'a') + "\"}]"),
          "nodes/0/name: 257 bytes, more than the limit of 256", false},
         {"an id beyond 255", Gltf("[{\"extras\":{\"tarsiven\":{\"boneId\":300}}}]"),
@@ -659,7 +659,7 @@ TEST(DocumentReader, MutatedFilesGiveADocumentOrARefusalNeverACrash)
             continue;
         }
         ++documents;
-        ASSERT_LE(model.bones.size(), 1024u);
+        ASSERT_LE(model.bones.size(), 8192u);
         for (size_t b = 0; b < model.bones.size(); ++b) {
             ASSERT_LT(model.bones[b].parent, static_cast<int>(b));
             ASSERT_GE(model.bones[b].id, 0);
@@ -668,8 +668,9 @@ TEST(DocumentReader, MutatedFilesGiveADocumentOrARefusalNeverACrash)
         }
         // The document goes into a host, into the report and out to a file again.
         SubstituteHost host;
-        CreateSkeletons(model, host);
-        ASSERT_EQ(host.document.skeleton.Bones().size(), model.bones.size());
+        const std::size_t bones = model.bones.size();
+        CreateSkeletons(std::move(model), host);
+        ASSERT_EQ(host.document.skeleton.Bones().size(), bones);
         EXPECT_FALSE(SkeletonText(host.document.skeleton).empty());
         const std::vector<ExportedSkeleton> exported = ExportedSkeletons(host.document.skeleton);
         ASSERT_EQ(FirstBoneBeyondFloats(exported), nullptr);
@@ -704,7 +705,7 @@ TEST(DocumentReader, SkeletonsAreCreatedThroughTheHostOutsideTheUndoHistory)
     std::string reason;
     ASSERT_TRUE(ReadDocumentBytes(Gltf(kTwoBones, kTwoBonesSkin), L"", model, reason)) << reason;
     SubstituteHost host;
-    EXPECT_EQ(CreateSkeletons(model, host), 2u);
+    EXPECT_EQ(CreateSkeletons(model, host).bones.size(), 2u);
     EXPECT_EQ(host.document.undo.UndoCount(), 0u);
     EXPECT_EQ(host.document.undo.RedoCount(), 0u);
     EXPECT_EQ(SkeletonText(host.document.skeleton),
@@ -728,7 +729,9 @@ TEST(DocumentReader, ABoneTheHostDoesNotHandBackLeavesItsDescendantsOut)
     ASSERT_TRUE(ReadDocumentBytes(Gltf(kTwoBones, kTwoBonesSkin), L"", model, reason)) << reason;
     SubstituteHost host;
     host.faults().Set("skeleton.CreateRootBone", Fault{S_OK, false, true});
-    EXPECT_EQ(CreateSkeletons(model, host), 0u);  // of 2: the caller learns of the shortfall
+    const Document document = CreateSkeletons(model, host);
+    EXPECT_EQ(document.bones.size(), 0u);  // of 2: the caller learns of the shortfall
+    EXPECT_EQ(document.refusedBones, 2u);
     EXPECT_TRUE(host.document.skeleton.Bones().empty());
 }
 

@@ -324,8 +324,8 @@ TEST(Export, ASkeletonBeyondFloatsIsRefusedAndNothingIsWritten)
         host.document.skeleton.AddBone("abdomen", 2, broken, hip);
         try {
             OutputFiles files;
-            ExportSkeletons(host.document.skeleton, {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"},
-                            files);
+            ExportSkeletons(Document(), host.document.skeleton,
+                            {L"never-written.gltf", L"never-written.glb", L"never-written.bvh"}, files);
             files.WriteAll();
             ADD_FAILURE() << "exported a bone beyond floats";
         } catch (const WorkbenchError& error) {

@@ -182,6 +182,7 @@ const OptionCase kOptionCases[] = {
          return o.gesture.drags.size() == 1 && o.gesture.drags[0].x == 3 && o.gesture.drags[0].y == 4;
      }},
     {"--no-up", {L"--no-up"}, [](const Options& o) { return !o.gesture.buttonUp; }},
+    {"--fit", {L"--fit"}, [](const Options& o) { return o.fit && o.gesture.skipped; }},
     {"--window", {L"--window"}, [](const Options& o) { return o.window; }},
     {"--fail INTERFACE::METHOD[=MODE]", {L"--fail", L"IHostViews::SnapPoint"},
      [](const Options& o) { return o.faults.size() == 1 && o.faults[0].key == "views.SnapPoint"; }},

@@ -24,6 +24,7 @@
 #include "PropertyPanel.h"
 #include "ScriptRunner.h"
 #include "SkeletonExport.h"
+#include "SkeletonFit.h"
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
 #include "SvgPicture.h"
@@ -70,15 +71,31 @@ std::string Counted(size_t n, const char* one, const char* many)
 
 // The run's files, all or none: the picture, drawn with `view`, and the
 // exports. Throws WorkbenchError when they cannot be made or written.
-ExportReport WriteRunFiles(SubstituteHost& host, const Options& options, const Gesture& view)
+ExportReport WriteRunFiles(SubstituteHost& host, const Document& document, const Options& options,
+                           const Gesture& view)
 {
     OutputFiles outputs;
-    if (!options.svgPath.empty())
-        outputs.Add(options.svgPath, SvgPicture(host, view), "picture");
+    if (!options.svgPath.empty()) {
+        const TriangleMesh meshes = document.Triangles();
+        outputs.Add(options.svgPath, SvgPicture(host, view, &meshes), "picture");
+    }
     ExportReport exported =
-        ExportSkeletons(host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
+        ExportSkeletons(document, host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
     outputs.WriteAll();
     return exported;
+}
+
+// Fits a skeleton to the document's character in the gesture's view; a
+// document without a mesh, or a view the fit cannot work in, ends the run
+// as a malformed request does.
+FitOutcome RunFit(IVisualPlugin& tool, SubstituteHost& host, const Document& document, const Gesture& view)
+{
+    FitOutcome outcome = FitSkeleton(tool, host, view.view, view.viewType, document.Triangles());
+    if (!outcome.fitted)
+        throw WorkbenchError{kExitUsage, "cannot fit a skeleton: " + outcome.problem};
+    if (!outcome.unplaced.empty())
+        PrintProblem(UnplacedJointsText(outcome));
+    return outcome;
 }
 
 int Run(Options options)
@@ -96,7 +113,8 @@ int Run(Options options)
     SubstituteHost host;
     // Its skeletons are the document's before the tool, or any fault, meets
     // the host: with no fault in place the host makes every bone.
-    CreateSkeletons(opened, host);
+    const std::size_t openedBones = opened.bones.size(), openedSkeletons = opened.SkeletonCount();
+    Document document = CreateSkeletons(std::move(opened), host);
 
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
@@ -106,8 +124,8 @@ int Run(Options options)
     PrintText("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
           "\nIcon: " + identity.icon + "\n\n");
     if (!options.openPath.empty())
-        PrintText("Opened: " + Utf8(options.openPath) + " (" + Counted(opened.SkeletonCount(), "skeleton", "skeletons") +
-              ", " + Counted(opened.bones.size(), "bone", "bones") + ")\n\n");
+        PrintText("Opened: " + Utf8(options.openPath) + " (" + Counted(openedSkeletons, "skeleton", "skeletons") +
+              ", " + Counted(openedBones, "bone", "bones") + ")\n\n");
 
     // Faults are in place before the tool first meets the host.
     for (const FaultRequest& request : options.faults) {
@@ -141,23 +159,25 @@ int Run(Options options)
                 written.reset();
                 closeFailure.reset();
                 try {
-                    written = WriteRunFiles(host, options, view);
+                    written = WriteRunFiles(host, document, options, view);
                 } catch (const WorkbenchError& error) {
                     closeFailure = error;
                     throw;
                 }
             };
-        RunWindow(tool, host, options.gesture, writeOnClose, options.openPath);
+        RunWindow(tool, host, document, options.gesture, writeOnClose, options.openPath);
         // The panel as the user left it, then the document, as a batch run prints them.
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
     } else {
         PrintText(PanelText(ReadPropertyPanel(tool)) + "\n");
-        if (options.gesture.skipped) {
+        if (options.gesture.skipped && !options.fit) {
             PrintText("No gesture: the document as opened (--down makes one)\n\n");
-        } else {
+        } else if (!options.gesture.skipped) {
             GestureReplay replay = ReplayGesture(tool, host, options.gesture);
             PrintText(GestureText(options.gesture, replay, host) + "\n");
         }
+        if (options.fit)
+            PrintText(FitText(RunFit(tool, host, document, options.gesture)) + "\n");
     }
     PrintText(SkeletonText(host.document.skeleton));
 
@@ -173,7 +193,7 @@ int Run(Options options)
     if (closeFailure)
         throw *closeFailure;
     if (!written)
-        written = WriteRunFiles(host, options, options.gesture);
+        written = WriteRunFiles(host, document, options, options.gesture);
     const ExportReport& exported = *written;
     if (!options.svgPath.empty())
         PrintText("\nPicture: " + Utf8(options.svgPath) + "\n");

@@ -161,6 +161,11 @@ const std::vector<OptionRow>& OptionTable()
         {"--drag", "X,Y", "a drag to pixel X,Y, after `--down` (repeatable, in order)", AddDrag},
         {"--no-up", nullptr, "end without releasing the button: the preview stays, nothing is built",
          [](const std::wstring&, Options& o, ParseState&) { o.gesture.buttonUp = false; }},
+        {"--fit", nullptr,
+         "fit a skeleton to the opened document's character in the gesture's view (front by default): the tool's "
+         "own drag over a box the host chooses, then each joint moved to its place in the body (see Fitting a "
+         "skeleton); the built-in gesture is then not replayed",
+         [](const std::wstring&, Options& o, ParseState&) { o.fit = true; }},
         {"--window", nullptr,
          "open the interactive window (below) instead of replaying the gesture; `--view`, `--view-type` and "
          "`--snap`/`--no-snap` set up its view, and the report, `--journal`, `--svg` and the export files follow "
@@ -212,7 +217,7 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
         row->apply(value, options, state);
     }
     // An opened document is the run's subject: a gesture runs on it only when asked for.
-    if (!options.openPath.empty() && !state.ownButtonDown)
+    if ((!options.openPath.empty() || options.fit) && !state.ownButtonDown)
         options.gesture.skipped = true;
     return options;
 }

@@ -30,6 +30,7 @@ struct Options {
     std::wstring bvhPath;   // empty: no BVH export
     std::wstring openPath;  // empty: start with an empty document
     bool window = false;   // open the interactive window instead of replaying the gesture
+    bool fit = false;      // fit a skeleton to the document's character
     bool help = false;
 };
 

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include "Base64.h"
 #include "DocumentLimits.h"
 #include "FileInsideFolder.h"
+#include "InputFile.h"
 #include "Text.h"
 
 namespace {
@@ -16,32 +18,37 @@ constexpr std::uint64_t kMinStride = 4, kMaxStride = 252;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-int Base64Digit(unsigned char c)
+// The bytes of the file a relative URI names: a file about to be written
+// there, or the one the platform opened once it found it inside the
+// document's folder, its size and bytes taken from that open file.
+std::string ExternalBytes(const std::string& uri, DocumentFolder& folder, const std::string& where)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    return c == '+' ? 62 : c == '/' ? 63 : -1;
-}
-
-// The size of the file a relative URI names, taken from the file the
-// platform opened once it was found inside the document's folder.
-std::uint64_t ExternalBytes(const std::string& uri, const std::wstring& folder, const std::string& where)
-{
-    const OwnedFileHandle file = ResolveFileInsideFolder(folder, uri, where);
+    PathInsideFolder(uri, where);  // a file about to be written is judged by its URI too
+    if (folder.pending)
+        for (const auto& file : *folder.pending)
+            if (file.first == uri)
+                return file.second;
+    const OwnedFileHandle file = ResolveFileInsideFolder(folder.folder, uri, where);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size))
         Refuse(where, ShownUri(uri) + " cannot be read: " + ErrorText(HRESULT_FROM_WIN32(GetLastError())));
-    return static_cast<std::uint64_t>(size.QuadPart);
+    if (static_cast<std::uint64_t>(size.QuadPart) > folder.budget)
+        Refuse(where, ShownUri(uri) + " holds " + std::to_string(size.QuadPart) +
+                          " bytes: with the document's other files, more than the limit of " +
+                          std::to_string(kMaxDocumentBytes) + " bytes together");
+    std::string bytes, reason;
+    if (!ReadOpenFile(file.get(), folder.budget, bytes, reason))
+        Refuse(where, ShownUri(uri) + " cannot be read: " + reason);
+    folder.budget -= bytes.size();
+    return bytes;
 }
 
-// How many bytes buffer `index` can hold, from wherever they come.
-std::uint64_t AvailableBytes(const Json& buffer, std::size_t index, const std::wstring& folder, const GlbChunks* glb,
-                             const std::string& where, std::string& source)
+// Buffer `index`'s bytes, from wherever they come (at least its byteLength
+// when the document is sound).
+BufferSource BufferBytes(const Json& buffer, std::size_t index, DocumentFolder& folder, const GlbChunks* glb,
+                         const std::string& where, std::string& source)
 {
+    BufferSource out;
     const Json* uri = Member(buffer, "uri");
     if (!uri) {
         if (index != 0 || !glb)
@@ -49,7 +56,9 @@ std::uint64_t AvailableBytes(const Json& buffer, std::size_t index, const std::w
         if (!glb->hasBinary)
             Refuse(where, "no uri, and the GLB file has no binary chunk");
         source = "the GLB's binary chunk";
-        return glb->binaryLength;
+        out.origin = BufferSource::Origin::GlbChunk;
+        out.bytes = glb->binary;
+        return out;
     }
     const std::string& text = StringAt(*uri, At(where, "uri"));
     if (StartsWith(text, kDataPrefix)) {
@@ -59,10 +68,16 @@ std::uint64_t AvailableBytes(const Json& buffer, std::size_t index, const std::w
             text.compare(comma - marker.size(), marker.size(), marker) != 0)
             Refuse(At(where, "uri"), "a data: URI without base64 data");
         source = "its data: URI";
-        return Base64Bytes(text, comma + 1, At(where, "uri"));
+        Base64Bytes(text, comma + 1, At(where, "uri"));
+        out.origin = BufferSource::Origin::DataUri;
+        out.bytes = DecodeBase64(text, comma + 1);
+        return out;
     }
     source = ShownUri(text);
-    return ExternalBytes(text, folder, At(where, "uri"));
+    out.origin = BufferSource::Origin::File;
+    out.uri = text;
+    out.bytes = ExternalBytes(text, folder, At(where, "uri"));
+    return out;
 }
 }  // namespace
 
@@ -76,12 +91,12 @@ std::uint64_t Base64Bytes(const std::string& text, std::size_t from, const std::
     while (padding < 2 && padding < length && text[text.size() - 1 - padding] == '=')
         ++padding;
     for (std::size_t at = from; at < text.size() - padding; ++at)
-        if (Base64Digit(static_cast<unsigned char>(text[at])) < 0)
+        if (Base64DigitValue(static_cast<unsigned char>(text[at])) < 0)
             Refuse(where, "not base64: character " + std::to_string(at - from) + " of its data is not a base64 digit");
     return length / 4 * 3 - padding;
 }
 
-BufferTable CheckBuffers(const Json& document, const std::wstring& folder, const GlbChunks* glb)
+BufferTable CheckBuffers(const Json& document, DocumentFolder& folder, const GlbChunks* glb)
 {
     BufferTable table;
     if (const Json* buffers = Member(document, "buffers")) {
@@ -95,11 +110,12 @@ BufferTable CheckBuffers(const Json& document, const std::wstring& folder, const
                 Refuse(At(where, "byteLength"), "missing");
             const std::uint64_t declared = WholeAt(*length, kMaxLength, At(where, "byteLength"));
             std::string source;
-            const std::uint64_t available = AvailableBytes(buffer, i, folder, glb, where, source);
-            if (declared > available)
+            BufferSource bytes = BufferBytes(buffer, i, folder, glb, where, source);
+            if (declared > bytes.bytes.size())
                 Refuse(At(where, "byteLength"), std::to_string(declared) + " bytes, but " + source + " holds " +
-                                                    std::to_string(available));
-            table.bufferBytes.push_back(declared);
+                                                    std::to_string(bytes.bytes.size()));
+            bytes.bytes.resize(static_cast<std::size_t>(declared));
+            table.buffers.push_back(std::move(bytes));
         }
     }
     if (const Json* views = Member(document, "bufferViews")) {
@@ -112,14 +128,15 @@ BufferTable CheckBuffers(const Json& document, const std::wstring& folder, const
             const Json* length = Member(view, "byteLength");
             if (!buffer || !length)
                 Refuse(where, "a buffer view needs its buffer and byteLength");
-            const std::size_t index = IndexAt(*buffer, table.bufferBytes.size(), At(where, "buffer"), "buffer");
+            const std::size_t index = IndexAt(*buffer, table.buffers.size(), At(where, "buffer"), "buffer");
             const Json* offsetValue = Member(view, "byteOffset");
             const std::uint64_t offset = offsetValue ? WholeAt(*offsetValue, kMaxLength, At(where, "byteOffset")) : 0;
             const std::uint64_t bytes = WholeAt(*length, kMaxLength, At(where, "byteLength"));
-            if (offset + bytes > table.bufferBytes[index])
+            const std::uint64_t available = table.buffers[index].bytes.size();
+            if (offset + bytes > available)
                 Refuse(where, "bytes " + std::to_string(offset) + " to " + std::to_string(offset + bytes) +
-                                  " lie beyond buffer " + std::to_string(index) + "'s " +
-                                  std::to_string(table.bufferBytes[index]) + " bytes");
+                                  " lie beyond buffer " + std::to_string(index) + "'s " + std::to_string(available) +
+                                  " bytes");
             std::uint64_t stride = 0;
             if (const Json* strideValue = Member(view, "byteStride")) {
                 stride = WholeAt(*strideValue, kMaxStride, At(where, "byteStride"));
@@ -128,6 +145,8 @@ BufferTable CheckBuffers(const Json& document, const std::wstring& folder, const
             }
             table.viewBytes.push_back(bytes);
             table.viewStrides.push_back(stride);
+            table.viewOffsets.push_back(offset);
+            table.viewBuffers.push_back(index);
         }
     }
     return table;
@@ -170,4 +189,31 @@ void CheckInverseBindMatrices(const Json& document, const BufferTable& buffers, 
         Refuse(at, std::to_string(matrices) + " matrices from byte " + std::to_string(offset) +
                        " lie beyond buffer view " + std::to_string(view) + "'s " +
                        std::to_string(buffers.viewBytes[view]) + " bytes");
+}
+
+std::vector<ImageFile> ReadImageFiles(const Json& document, DocumentFolder& folder)
+{
+    std::vector<ImageFile> files;
+    const Json* images = Member(document, "images");
+    if (!images)
+        return files;
+    RequireArray(*images, "images", kMaxImages, "images");
+    for (std::size_t i = 0; i < images->size(); ++i) {
+        const Json& image = (*images)[i];
+        const Json* uri = image.is_object() ? Member(image, "uri") : nullptr;
+        if (!uri || !uri->is_string() || StartsWith(uri->get_ref<const std::string&>(), kDataPrefix))
+            continue;
+        const std::string& text = uri->get_ref<const std::string&>();
+        bool seen = false;
+        for (const ImageFile& file : files)
+            seen = seen || file.uri == text;
+        if (seen)
+            continue;
+        try {
+            files.push_back({text, ExternalBytes(text, folder, At(At("images", i), "uri"))});
+        } catch (const DocumentRefusal&) {
+            // Not a file the workbench may read: the URI stays as written.
+        }
+    }
+    return files;
 }

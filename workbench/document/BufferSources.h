@@ -2,30 +2,48 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DocumentJson.h"
+#include "DocumentSource.h"
 #include "GlbContainer.h"
 
 // The binary side of a glTF document, checked against what the file really
-// holds: buffers[], bufferViews[] within their buffers, and the accessors
-// of inverse bind matrices within their views. The skeleton comes from the
-// nodes, so no buffer's bytes are kept; only their lengths are checked.
+// holds and kept: buffers[] with their bytes, bufferViews[] within their
+// buffers, and the accessors of inverse bind matrices within their views.
 //
 // A buffer's bytes are a data: URI with base64 data, a GLB's binary chunk
 // (the first buffer, without a URI), or a file named by a relative URI
-// inside the document's folder (FileInsideFolder.h), whose size is asked of
-// the platform and never read.
+// inside the document's folder, and nowhere else, whatever its links lead
+// to (FileInsideFolder.h). Images held in files beside the document are
+// read too, when they can be; any other image URI is kept as text and never
+// followed.
 
-struct BufferTable {
-    std::vector<std::uint64_t> bufferBytes;  // each buffer's byteLength
-    std::vector<std::uint64_t> viewBytes;    // each view's byteLength
-    std::vector<std::uint64_t> viewStrides;  // each view's byteStride, 0 when it has none
+// Where a document's relative URIs lead: its folder, or, for a document
+// checked before it is saved, the files about to be written beside it.
+// The document's files together hold at most `budget` bytes.
+struct DocumentFolder {
+    std::wstring folder;  // empty when relative URIs cannot be resolved
+    const std::vector<std::pair<std::string, std::string>>* pending = nullptr;  // URI, bytes
+    std::uint64_t budget = 0;
 };
 
-// `glb` is null for a .gltf file; `folder` empty when relative URIs cannot
-// be resolved.
-BufferTable CheckBuffers(const Json& document, const std::wstring& folder, const GlbChunks* glb);
+struct BufferTable {
+    std::vector<BufferSource> buffers;       // each buffer's bytes, exactly its byteLength
+    std::vector<std::uint64_t> viewBytes;    // each view's byteLength
+    std::vector<std::uint64_t> viewStrides;  // each view's byteStride, 0 when it has none
+    std::vector<std::uint64_t> viewOffsets;  // each view's byteOffset in its buffer
+    std::vector<std::size_t> viewBuffers;    // each view's buffer
+};
+
+// `glb` is null for a .gltf file.
+BufferTable CheckBuffers(const Json& document, DocumentFolder& folder, const GlbChunks* glb);
+
+// The images of the document held in files beside it, read (each URI once).
+// An image URI that is a data: URI, leads outside the folder or names no
+// readable file is left as the JSON has it.
+std::vector<ImageFile> ReadImageFiles(const Json& document, DocumentFolder& folder);
 
 // Checks that the accessor a skin names (`reference`, at `where`) holds
 // `joints` inverse bind matrices (float MAT4) within its buffer view.

@@ -146,6 +146,7 @@ DocumentModel BonesOf(const Json& document, const std::vector<DocumentNode>& nod
         out.name = BoneName(node, bone.node);
         out.local = HostMatrix(bone.local, bone.node);
         out.parent = bone.parent >= 0 ? placeOf[bone.parent] : -1;
+        out.node = static_cast<std::size_t>(bone.node);
         if (node.boneId >= 0) {
             out.id = node.boneId;
         } else {

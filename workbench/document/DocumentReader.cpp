@@ -66,18 +66,24 @@ void CheckAsset(const Json& document)
         Refuse("asset/version", "\"" + PrintableText(text.substr(0, 32)) + "\" is not glTF 2 (version 2.x)");
 }
 
-DocumentModel ReadDocument(const std::string& bytes, const std::wstring& folder)
+DocumentModel ReadDocument(const std::string& bytes, DocumentFolder& folder)
 {
     GlbChunks glb;
     const bool binary = HasGlbMagic(bytes);
     if (binary)
         glb = SplitGlb(bytes);
-    const Json document = ParseJson(binary ? glb.json : bytes);
+    Json document = ParseJson(binary ? glb.json : bytes);
     CheckAsset(document);
     const std::vector<DocumentNode> nodes = ReadNodes(document);
     CheckScenes(document, nodes);
-    const BufferTable buffers = CheckBuffers(document, folder, binary ? &glb : nullptr);
-    return BonesOf(document, nodes, buffers);
+    BufferTable buffers = CheckBuffers(document, folder, binary ? &glb : nullptr);
+    DocumentModel model = BonesOf(document, nodes, buffers);
+    model.meshes = ReadMeshes(document, nodes, buffers);
+    model.source.imageFiles = ReadImageFiles(document, folder);
+    model.source.buffers = std::move(buffers.buffers);
+    model.source.folder = folder.folder;
+    model.source.json = std::move(document);
+    return model;
 }
 }  // namespace
 
@@ -90,13 +96,14 @@ std::size_t DocumentModel::SkeletonCount() const
 }
 
 bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, DocumentModel& model,
-                       std::string& reason)
+                       std::string& reason, const PendingFiles* pending)
 {
     try {
         if (bytes.size() > kMaxDocumentBytes)
             Refuse("", "the file holds " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
                            std::to_string(kMaxDocumentBytes));
-        model = ReadDocument(bytes, folder);
+        DocumentFolder beside{folder, pending, kMaxDocumentBytes - bytes.size()};
+        model = ReadDocument(bytes, beside);
         return true;
     } catch (const DocumentRefusal& refusal) {
         reason = refusal.reason;

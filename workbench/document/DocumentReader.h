@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Document.h"
+#include "DocumentMeshes.h"
+#include "DocumentSource.h"
 #include "Matrix4.h"
 #include "SubstituteHost.h"
 
@@ -29,6 +32,7 @@ struct DocumentBone {
     std::int32_t id = 0;  // 0 to 255
     Matrix4 local;        // relative to the parent bone; a root's, to the world
     int parent = -1;      // index of an earlier bone, or -1 for a skeleton's root
+    std::size_t node = 0;  // the node it came from
 };
 
 // A validated document: skeletons ready to create. Bones are listed
@@ -37,6 +41,8 @@ struct DocumentBone {
 // computes it) is finite, and its 3x3 block is not singular.
 struct DocumentModel {
     std::vector<DocumentBone> bones;
+    std::vector<MeshPart> meshes;  // what the views draw (DocumentMeshes.h)
+    DocumentSource source;  // the whole file, kept for saving
     std::size_t SkeletonCount() const;
 };
 
@@ -49,14 +55,18 @@ struct DocumentModel {
 bool ReadDocumentFile(const std::wstring& path, DocumentModel& model, std::string& reason);
 
 // The same for a document's bytes, with the folder its relative URIs are
-// resolved in (empty: none, and a relative URI is refused).
+// resolved in (empty: none, and a relative URI is refused). `pending`, when
+// given, holds files about to be written beside it (URI, bytes), which are
+// read in place of the folder's: a document is checked so before it is saved.
+using PendingFiles = std::vector<std::pair<std::string, std::string>>;
 bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, DocumentModel& model,
-                       std::string& reason);
+                       std::string& reason, const PendingFiles* pending = nullptr);
 
 // Creates the model's skeletons in the host's document through its skeleton
 // services (IHostSkeleton::CreateRootBone, IHostBone::AddChildBone), outside
 // any edit or change, so the undo history is unchanged. A bone the host does
 // not hand back leaves its descendants out, as the tool's builder does.
-// Returns how many bones the host handed back: fewer than the model holds
-// when it refused some.
-std::size_t CreateSkeletons(const DocumentModel& model, SubstituteHost& host);
+// Returns the document as the workbench keeps it: the file's source, and
+// which of the host's bones came from which node (fewer than the model
+// holds when the host refused some).
+Document CreateSkeletons(DocumentModel model, SubstituteHost& host);

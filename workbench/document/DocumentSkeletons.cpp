@@ -4,7 +4,35 @@
 
 #include "Text.h"
 
-std::size_t CreateSkeletons(const DocumentModel& model, SubstituteHost& host)
+bool Document::Holds(const HostBone* bone) const
+{
+    for (const FileBone& kept : bones)
+        if (kept.bone == bone)
+            return true;
+    return false;
+}
+
+std::size_t Document::TriangleCount() const
+{
+    std::size_t triangles = 0;
+    for (const MeshPart& part : meshes)
+        triangles += part.TriangleCount();
+    return triangles;
+}
+
+TriangleMesh Document::Triangles() const
+{
+    TriangleMesh mesh;
+    for (const MeshPart& part : meshes) {
+        const std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.insert(mesh.vertices.end(), part.positions.begin(), part.positions.end());
+        for (std::uint32_t index : part.triangles)
+            mesh.triangles.push_back(first + index);
+    }
+    return mesh;
+}
+
+Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
 {
     // Bones the host handed back, by the model's index; a parent always
     // comes before its children.
@@ -17,5 +45,14 @@ std::size_t CreateSkeletons(const DocumentModel& model, SubstituteHost& host)
         else if (IHostBone* parent = created[bone.parent])
             parent->AddChildBone(name.c_str(), bone.id, &bone.local, &created[i]);
     }
-    return model.bones.size() - std::count(created.begin(), created.end(), nullptr);
+    Document document;
+    for (std::size_t i = 0; i < model.bones.size(); ++i) {
+        if (created[i])
+            document.bones.push_back({static_cast<const HostBone*>(created[i]), model.bones[i].node, model.bones[i].local});
+        else
+            ++document.refusedBones;
+    }
+    document.source = std::move(model.source);
+    document.meshes = std::move(model.meshes);
+    return document;
 }

@@ -58,11 +58,41 @@ GlbChunks SplitGlb(const std::string& bytes)
             chunks.json = bytes.substr(static_cast<size_t>(start), static_cast<size_t>(length));
         else if (index == 1 && type == kBinaryChunk) {
             chunks.hasBinary = true;
-            chunks.binaryLength = length;
+            chunks.binary = bytes.substr(static_cast<size_t>(start), static_cast<size_t>(length));
         }
         offset = start + length;
     }
     if (offset == kHeaderBytes)
         Refuse("GLB", "no JSON chunk");
     return chunks;
+}
+
+namespace {
+void AddWord(std::string& bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void AddChunk(std::string& bytes, std::uint32_t type, const std::string& data, char padding)
+{
+    const std::size_t padded = (data.size() + kAlignment - 1) / kAlignment * kAlignment;
+    AddWord(bytes, static_cast<std::uint32_t>(padded));
+    AddWord(bytes, type);
+    bytes += data;
+    bytes.append(padded - data.size(), padding);
+}
+}  // namespace
+
+std::string JoinGlb(const std::string& json, const std::string& binary)
+{
+    std::string chunks;
+    AddChunk(chunks, kJsonChunk, json, ' ');
+    if (!binary.empty())
+        AddChunk(chunks, kBinaryChunk, binary, '\0');
+    std::string glb;
+    AddWord(glb, kMagic);
+    AddWord(glb, kVersion);
+    AddWord(glb, static_cast<std::uint32_t>(kHeaderBytes + chunks.size()));
+    return glb + chunks;
 }

@@ -14,7 +14,7 @@ bool HasGlbMagic(const std::string& bytes);
 struct GlbChunks {
     std::string json;
     bool hasBinary = false;
-    std::uint64_t binaryLength = 0;  // the binary chunk's length, the first buffer's bytes
+    std::string binary;  // the binary chunk's bytes: the first buffer's
 };
 
 // Splits a GLB file into its chunks. Refuses (DocumentRefusal) a header or
@@ -22,3 +22,8 @@ struct GlbChunks {
 // the file's, a chunk that runs past the end or is not padded, or no JSON
 // chunk first.
 GlbChunks SplitGlb(const std::string& bytes);
+
+// A GLB file of a JSON text and, when `binary` is not empty, a binary chunk
+// (the first buffer's bytes); the JSON is padded with blanks, the binary
+// chunk with zeros.
+std::string JoinGlb(const std::string& json, const std::string& binary);

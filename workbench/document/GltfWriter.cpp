@@ -1,57 +1,36 @@
 #include "GltfWriter.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <set>
 
+#include "Base64.h"
 #include "BoneTransform.h"
+#include "DocumentReader.h"
+#include "GlbContainer.h"
+#include "InputFile.h"
+#include "Text.h"
 #include "VrmHumanoid.h"
 
 namespace {
-// Bone names stand in JSON strings; bytes outside ASCII are taken as Latin-1.
-std::string JsonString(const std::string& text)
-{
-    std::string result = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            result += '\\';
-            result += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x80) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-            result += escaped;
-        } else {
-            result += static_cast<char>(c);
-        }
-    }
-    return result + "\"";
-}
+constexpr const char* kGenerator = "Tarsiven workbench";
+constexpr const char* kDataUriPrefix = "data:application/octet-stream;base64,";
+constexpr const char* kVrmExtension = "VRMC_vrm";
+constexpr int kFloatComponent = 5126;
+constexpr std::size_t kAlignment = 4;  // of every accessor's bytes in its buffer
 
-std::string JsonArray(const std::vector<std::string>& items)
-{
-    std::string result = "[";
-    for (size_t i = 0; i < items.size(); ++i)
-        result += (i ? "," : "") + items[i];
-    return result + "]";
-}
+// A float as JSON holds it: the double of its shortest decimal, which the
+// JSON text then shows as that decimal ("0.1", not 0.10000000149011612).
+Json JsonFloat(float value) { return std::strtod(ExactDecimal(value).c_str(), nullptr); }
 
-std::string Base64(const std::vector<unsigned char>& bytes)
+Json JsonFloats(const float* values, int count)
 {
-    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t group = bytes[i] << 16;
-        if (i + 1 < bytes.size())
-            group |= bytes[i + 1] << 8;
-        if (i + 2 < bytes.size())
-            group |= bytes[i + 2];
-        text += digits[(group >> 18) & 63];
-        text += digits[(group >> 12) & 63];
-        text += i + 1 < bytes.size() ? digits[(group >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? digits[group & 63] : '=';
-    }
-    return text;
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back(JsonFloat(values[i]));
+    return list;
 }
 
 // A bone's local matrix as glTF's translation, rotation (unit quaternion
@@ -97,171 +76,371 @@ Trs Decompose(const Matrix4& m)
     return trs;
 }
 
-std::string Numbers(const float* values, int count)
-{
-    std::vector<std::string> items;
-    for (int i = 0; i < count; ++i)
-        items.push_back(ExactDecimal(values[i]));
-    return JsonArray(items);
-}
-
-std::string JointNode(const ExportedJoint& joint, const std::vector<int>& children)
+Json JointNode(const ExportedJoint& joint, const std::vector<std::size_t>& children)
 {
     const Trs trs = Decompose(joint.bone->local);
     // The translation is written even when it is zero: it is the bone's offset.
-    std::string node = "{\"name\":" + JsonString(joint.name) + ",\"translation\":" + Numbers(trs.translation, 3);
+    Json node = {{"name", joint.name}, {"translation", JsonFloats(trs.translation, 3)}};
     if (trs.rotation[0] != 0.0f || trs.rotation[1] != 0.0f || trs.rotation[2] != 0.0f || trs.rotation[3] != 1.0f)
-        node += ",\"rotation\":" + Numbers(trs.rotation, 4);
+        node["rotation"] = JsonFloats(trs.rotation, 4);
     if (trs.scale[0] != 1.0f || trs.scale[1] != 1.0f || trs.scale[2] != 1.0f)
-        node += ",\"scale\":" + Numbers(trs.scale, 3);
-    if (!children.empty()) {
-        std::vector<std::string> items;
-        for (int child : children)
-            items.push_back(std::to_string(child));
-        node += ",\"children\":" + JsonArray(items);
-    }
+        node["scale"] = JsonFloats(trs.scale, 3);
+    if (!children.empty())
+        node["children"] = children;
     // The bone's own name and id, which the node's name cannot carry (it is
     // unique in the file): opening the file gives them back (DocumentReader.h).
-    node += ",\"extras\":{\"tarsiven\":{\"boneId\":" + std::to_string(joint.bone->id) +
-            ",\"boneName\":" + JsonString(joint.bone->boneName) + "}}";
-    return node + "}";
+    node["extras"] = {{"tarsiven", {{"boneId", joint.bone->id}, {"boneName", joint.bone->boneName}}}};
+    return node;
 }
 
-// The VRMC_vrm extension for the skeleton whose first node is `firstNode`;
-// it must stand in VRM's rest pose (HumanoidRestPoseProblem).
-std::string HumanoidExtension(const ExportedSkeleton& skeleton, int firstNode)
+// The VRMC_vrm extension for the skeleton whose first joint is node
+// `firstNode`; it must stand in VRM's rest pose (HumanoidRestPoseProblem).
+Json HumanoidExtension(const ExportedSkeleton& skeleton, std::size_t firstNode)
 {
-    std::vector<std::string> bones;
+    Json humanBones = Json::object();
     for (const HumanoidBone& mapped : HumanoidBoneMap()) {
-        int node = -1;
-        for (size_t j = 0; j < skeleton.joints.size(); ++j)
-            if (skeleton.joints[j].bone->boneName == mapped.boneName && node < 0)
-                node = firstNode + static_cast<int>(j);
-        bones.push_back(JsonString(mapped.vrmName) + ":{\"node\":" + std::to_string(node) + "}");
+        for (std::size_t j = 0; j < skeleton.joints.size(); ++j)
+            if (skeleton.joints[j].bone->boneName == mapped.boneName) {
+                humanBones[mapped.vrmName] = {{"node", firstNode + j}};
+                break;
+            }
     }
-    std::string humanBones = "{";
-    for (size_t i = 0; i < bones.size(); ++i)
-        humanBones += (i ? "," : "") + bones[i];
-    humanBones += "}";
-    return "\"VRMC_vrm\":{\"specVersion\":\"1.0\",\"meta\":{\"name\":" + JsonString(skeleton.name) +
-           ",\"authors\":[\"Tarsiven\"],\"licenseUrl\":\"https://vrm.dev/licenses/1.0/\"},\"humanoid\":{\"humanBones\":" +
-           humanBones + "}}";
+    return {{"specVersion", "1.0"},
+            {"meta", {{"name", skeleton.name}, {"authors", Json::array({"Tarsiven"})}, {"licenseUrl", "https://vrm.dev/licenses/1.0/"}}},
+            {"humanoid", {{"humanBones", humanBones}}}};
 }
-}  // namespace
 
-namespace {
-// The JSON and the one buffer's bytes; the buffer either embedded in the JSON
-// as a data URI or left for a GLB file's binary chunk.
-struct GltfParts {
-    std::string json;
-    std::vector<unsigned char> buffer;
-};
-
-GltfParts Gltf(const std::vector<ExportedSkeleton>& skeletons, bool embedBuffer, std::string* humanoidNote)
+// The list `key` of the document, made when it has none.
+Json& ListOf(Json& document, const char* key)
 {
-    std::vector<std::string> nodes, skins, accessors, bufferViews, sceneNodes;
-    std::vector<unsigned char> buffer;
-    std::string humanoid;
-    for (const ExportedSkeleton& skeleton : skeletons) {
-        if (skeleton.joints.empty())
+    Json& list = document[key];
+    if (!list.is_array())
+        list = Json::array();
+    return list;
+}
+
+std::wstring FullPath(const std::wstring& path)
+{
+    wchar_t full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+    return length > 0 && length < MAX_PATH * 4 ? std::wstring(full, length) : path;
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b)
+{
+    return lstrcmpiW(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
+}
+
+// A file name as a relative URI: every byte but letters, digits and
+// "-._~" percent-encoded.
+std::string UriOfName(const std::string& name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// "character.bin" beside "character.gltf", or "character-2.bin" when a URI
+// of the document already names that.
+std::string BufferFileName(const std::wstring& path, const std::set<std::string>& taken)
+{
+    std::string name = Utf8(path.substr(FolderOf(path) == L"." ? 0 : FolderOf(path).size()));
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    if (name.empty())
+        name = "buffer";
+    std::string candidate = UriOfName(name + ".bin");
+    for (int n = 2; taken.count(candidate); ++n)
+        candidate = UriOfName(name + "-" + std::to_string(n) + ".bin");
+    return candidate;
+}
+
+// Every URI the document's buffers and images name.
+std::set<std::string> UrisOf(const Json& document)
+{
+    std::set<std::string> uris;
+    for (const char* list : {"buffers", "images"}) {
+        const Json* items = document.is_object() ? Member(document, list) : nullptr;
+        if (!items || !items->is_array())
             continue;
-        const int rootNode = static_cast<int>(nodes.size());
-        const int firstJoint = rootNode + 1;
-        sceneNodes.push_back(std::to_string(rootNode));
-        nodes.push_back("{\"name\":" + JsonString(skeleton.name) + ",\"children\":[" + std::to_string(firstJoint) + "]}");
+        for (const Json& item : *items)
+            if (item.is_object() && item.contains("uri") && item["uri"].is_string())
+                uris.insert(item["uri"].get<std::string>());
+    }
+    return uris;
+}
 
-        std::vector<std::string> joints;
-        const size_t bufferStart = buffer.size();
-        for (size_t j = 0; j < skeleton.joints.size(); ++j) {
-            std::vector<int> children;
-            for (size_t c = 0; c < skeleton.joints.size(); ++c)
+class Writer {
+public:
+    Writer(const Document& document, DocumentFormat format, const std::wstring& path)
+        : m_document(document), m_format(format), m_path(path),
+          m_json(document.FromFile() ? document.source.json : Json::object()),
+          m_elsewhere(document.FromFile() && !SameFolder(FolderOf(path), document.source.folder))
+    {
+    }
+
+    WrittenDocument Write(const std::vector<ExportedSkeleton>& skeletons)
+    {
+        if (!m_document.FromFile())
+            m_json = {{"scene", 0}, {"scenes", Json::array({{{"name", "Skeletons"}}})}};
+        WriteAsset();
+        WriteBuffers();
+        CopyImageFiles();
+        AddSkeletons(skeletons);
+        if (m_document.refusedBones > 0)
+            m_out.notes.push_back(std::to_string(m_document.refusedBones) +
+                                  " bones of the file are not in the host's document; their nodes and skins are "
+                                  "written as the file had them");
+        const std::string text = m_json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+        m_out.bytes = m_format == DocumentFormat::Glb ? JoinGlb(text, m_binaryChunk) : text;
+        CheckOpensAgain();
+        return std::move(m_out);
+    }
+
+private:
+    void WriteAsset()
+    {
+        Json& asset = m_json["asset"];
+        if (!asset.is_object())
+            asset = Json::object();
+        if (!asset.contains("version"))
+            asset["version"] = "2.0";
+        asset["generator"] = kGenerator;
+    }
+
+    // The file's buffers, placed as the format asks (see GltfWriter.h).
+    void WriteBuffers()
+    {
+        const std::vector<BufferSource>& sources = m_document.source.buffers;
+        if (sources.empty())
+            return;
+        Json& buffers = m_json["buffers"];
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            const BufferSource& source = sources[i];
+            Json& buffer = buffers[i];
+            if (m_format == DocumentFormat::Glb) {
+                if (i == 0) {
+                    buffer.erase("uri");
+                    m_binaryChunk = source.bytes;
+                } else if (source.origin == BufferSource::Origin::File) {
+                    buffer["uri"] = kDataUriPrefix + EncodeBase64(source.bytes);
+                }
+            } else if (source.origin == BufferSource::Origin::GlbChunk) {
+                const std::string name = BufferFileName(m_path, UrisOf(m_json));
+                buffer["uri"] = name;
+                m_out.beside.push_back({name, source.bytes});
+            } else if (source.origin == BufferSource::Origin::File && m_elsewhere) {
+                m_out.beside.push_back({source.uri, source.bytes});
+            }
+        }
+    }
+
+    void CopyImageFiles()
+    {
+        if (!m_elsewhere)
+            return;
+        std::set<std::string> read;
+        for (const ImageFile& file : m_document.source.imageFiles) {
+            m_out.beside.push_back({file.uri, file.bytes});
+            read.insert(file.uri);
+        }
+        const Json* images = Member(m_json, "images");
+        if (!images || !images->is_array())
+            return;
+        for (std::size_t i = 0; i < images->size(); ++i) {
+            const Json& image = (*images)[i];
+            if (!image.is_object() || !image.contains("uri") || !image["uri"].is_string())
+                continue;
+            const std::string& uri = image["uri"].get_ref<const std::string&>();
+            if (uri.rfind("data:", 0) != 0 && !read.count(uri))
+                m_out.notes.push_back("image " + std::to_string(i) + "'s file '" + PrintableText(uri) +
+                                      "' could not be read beside the opened document and is not copied");
+        }
+    }
+
+    // The skeletons made in the workbench, after everything the file had.
+    void AddSkeletons(const std::vector<ExportedSkeleton>& skeletons)
+    {
+        std::set<std::string> taken = NodeNames();
+        std::string matrices;
+        bool first = true;
+        for (const ExportedSkeleton& skeleton : skeletons) {
+            if (skeleton.joints.empty())
+                continue;
+            const bool fromFile = m_document.Holds(skeleton.joints[0].bone);
+            if (!fromFile)
+                AddSkeleton(skeleton, taken, matrices, first);
+            first = false;
+        }
+        if (!matrices.empty())
+            PlaceMatrices(matrices);
+        for (const std::size_t view : m_newViews)
+            m_json["bufferViews"][view]["buffer"] = m_matrixBuffer;
+        for (const std::size_t view : m_newViews)
+            m_json["bufferViews"][view]["byteOffset"] =
+                m_json["bufferViews"][view]["byteOffset"].get<std::size_t>() + m_matrixOffset;
+    }
+
+    std::set<std::string> NodeNames() const
+    {
+        std::set<std::string> names;
+        if (const Json* nodes = Member(m_json, "nodes"))
+            for (const Json& node : *nodes)
+                if (node.is_object() && node.contains("name") && node["name"].is_string())
+                    names.insert(node["name"].get<std::string>());
+        return names;
+    }
+
+    void AddSkeleton(const ExportedSkeleton& skeleton, std::set<std::string>& taken, std::string& matrices,
+                     bool firstOfDocument)
+    {
+        Json& nodes = ListOf(m_json, "nodes");
+        const std::size_t skeletonNode = nodes.size();
+        const std::size_t firstJoint = skeletonNode + 1;
+        nodes.push_back({{"name", UniqueName(skeleton.name, taken)}, {"children", Json::array({firstJoint})}});
+        Json joints = Json::array();
+        const std::size_t matrixStart = matrices.size();
+        for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
+            std::vector<std::size_t> children;
+            for (std::size_t c = 0; c < skeleton.joints.size(); ++c)
                 if (skeleton.joints[c].parent == static_cast<int>(j))
-                    children.push_back(firstJoint + static_cast<int>(c));
-            nodes.push_back(JointNode(skeleton.joints[j], children));
-            joints.push_back(std::to_string(firstJoint + static_cast<int>(j)));
-
+                    children.push_back(firstJoint + c);
+            ExportedJoint joint = skeleton.joints[j];
+            joint.name = UniqueName(joint.name, taken);
+            nodes.push_back(JointNode(joint, children));
+            joints.push_back(firstJoint + j);
             // The row-major, row-vector matrix's 16 floats are glTF's
             // column-major, column-vector matrix as they stand.
-            const Matrix4 inverse = AffineInverse(skeleton.joints[j].bone->World());
-            const unsigned char* bytes = reinterpret_cast<const unsigned char*>(inverse.m);
-            buffer.insert(buffer.end(), bytes, bytes + sizeof(inverse.m));
+            const Matrix4 inverse = AffineInverse(joint.bone->World());
+            matrices.append(reinterpret_cast<const char*>(inverse.m), sizeof(inverse.m));
         }
-        const std::string index = std::to_string(skins.size());
-        bufferViews.push_back("{\"buffer\":0,\"byteOffset\":" + std::to_string(bufferStart) +
-                              ",\"byteLength\":" + std::to_string(buffer.size() - bufferStart) + "}");
-        accessors.push_back("{\"bufferView\":" + index + ",\"componentType\":5126,\"count\":" +
-                            std::to_string(skeleton.joints.size()) + ",\"type\":\"MAT4\"}");
-        skins.push_back("{\"name\":" + JsonString(skeleton.name) + ",\"inverseBindMatrices\":" + index +
-                        ",\"skeleton\":" + std::to_string(firstJoint) + ",\"joints\":" + JsonArray(joints) + "}");
-        if (skins.size() == 1) {
-            const std::string problem = HumanoidRestPoseProblem(skeleton);
-            if (problem.empty())
-                humanoid = HumanoidExtension(skeleton, firstJoint);
-            else if (humanoidNote)
-                *humanoidNote = "VRM humanoid map left out: " + problem;
-        }
+        Json& views = ListOf(m_json, "bufferViews");
+        m_newViews.push_back(views.size());
+        views.push_back({{"buffer", 0}, {"byteOffset", matrixStart}, {"byteLength", matrices.size() - matrixStart}});
+        Json& accessors = ListOf(m_json, "accessors");
+        const std::size_t accessor = accessors.size();
+        accessors.push_back({{"bufferView", views.size() - 1},
+                             {"componentType", kFloatComponent},
+                             {"count", skeleton.joints.size()},
+                             {"type", "MAT4"}});
+        ListOf(m_json, "skins")
+            .push_back({{"name", nodes[skeletonNode]["name"]},
+                        {"inverseBindMatrices", accessor},
+                        {"skeleton", firstJoint},
+                        {"joints", joints}});
+        AddToScene(skeletonNode);
+        if (firstOfDocument)
+            AddHumanoid(skeleton, firstJoint);
     }
 
-    std::string json = "{\n\"asset\":{\"version\":\"2.0\",\"generator\":\"Tarsiven workbench\"}";
-    if (!humanoid.empty())
-        json += ",\n\"extensionsUsed\":[\"VRMC_vrm\"]";
-    json += ",\n\"scene\":0,\n\"scenes\":[{\"name\":\"Skeletons\"";
-    if (!sceneNodes.empty())
-        json += ",\"nodes\":" + JsonArray(sceneNodes);
-    json += "}]";
-    auto list = [&json](const char* name, const std::vector<std::string>& items) {
-        if (items.empty())
+    // The default scene (the first when none is named), or a new one.
+    void AddToScene(std::size_t node)
+    {
+        Json& scenes = ListOf(m_json, "scenes");
+        if (scenes.empty()) {
+            scenes.push_back({{"name", "Skeletons"}});
+            m_json["scene"] = 0;
+        }
+        const Json* chosen = Member(m_json, "scene");
+        const std::size_t scene = chosen ? chosen->get<std::size_t>() : 0;
+        ListOf(scenes[scene], "nodes").push_back(node);
+    }
+
+    void AddHumanoid(const ExportedSkeleton& skeleton, std::size_t firstJoint)
+    {
+        const Json* extensions = Member(m_json, "extensions");
+        if (extensions && extensions->is_object() && extensions->contains(kVrmExtension))
             return;
-        json += ",\n\"" + std::string(name) + "\":[\n";
-        for (size_t i = 0; i < items.size(); ++i)
-            json += items[i] + (i + 1 < items.size() ? ",\n" : "\n");
-        json += "]";
-    };
-    list("nodes", nodes);
-    list("skins", skins);
-    list("accessors", accessors);
-    list("bufferViews", bufferViews);
-    if (!buffer.empty())
-        list("buffers", {"{\"byteLength\":" + std::to_string(buffer.size()) +
-                         (embedBuffer ? ",\"uri\":\"data:application/octet-stream;base64," + Base64(buffer) + "\""
-                                      : std::string()) +
-                         "}"});
-    if (!humanoid.empty())
-        json += ",\n\"extensions\":{" + humanoid + "}";
-    return {json + "\n}\n", buffer};
+        const std::string problem = HumanoidRestPoseProblem(skeleton);
+        if (!problem.empty()) {
+            m_out.notes.push_back("VRM humanoid map left out: " + problem);
+            return;
+        }
+        m_json["extensions"][kVrmExtension] = HumanoidExtension(skeleton, firstJoint);
+        Json& used = ListOf(m_json, "extensionsUsed");
+        if (std::find(used.begin(), used.end(), kVrmExtension) == used.end())
+            used.push_back(kVrmExtension);
+    }
+
+    // The new skeletons' inverse bind matrices: after a GLB's binary chunk,
+    // or in a buffer of their own.
+    void PlaceMatrices(const std::string& matrices)
+    {
+        Json& buffers = ListOf(m_json, "buffers");
+        if (m_format == DocumentFormat::Glb && !buffers.empty()) {
+            m_binaryChunk.append((kAlignment - m_binaryChunk.size() % kAlignment) % kAlignment, '\0');
+            m_matrixBuffer = 0;
+            m_matrixOffset = m_binaryChunk.size();
+            m_binaryChunk += matrices;
+            buffers[0]["byteLength"] = m_binaryChunk.size();
+            return;
+        }
+        m_matrixBuffer = buffers.size();
+        m_matrixOffset = 0;
+        Json buffer = {{"byteLength", matrices.size()}};
+        if (m_format == DocumentFormat::Glb)
+            m_binaryChunk = matrices;
+        else
+            buffer["uri"] = kDataUriPrefix + EncodeBase64(matrices);
+        buffers.push_back(buffer);
+    }
+
+    // Save writes only what Open reads: the file is read back, with the
+    // files beside it, by the one reader under the one set of limits.
+    void CheckOpensAgain()
+    {
+        DocumentModel model;
+        const std::wstring folder = m_path.empty() ? L"" : FolderOf(m_path);
+        if (!ReadDocumentBytes(m_out.bytes, folder, model, m_out.refusal, &m_out.beside))
+            return;
+        m_out.refusal.clear();
+    }
+
+    const Document& m_document;
+    DocumentFormat m_format;
+    std::wstring m_path;
+    Json m_json;
+    bool m_elsewhere;
+    std::string m_binaryChunk;
+    std::vector<std::size_t> m_newViews;
+    std::size_t m_matrixBuffer = 0, m_matrixOffset = 0;
+    WrittenDocument m_out;
+};
+}  // namespace
+
+WrittenDocument WriteGltf(const Document& document, const std::vector<ExportedSkeleton>& skeletons,
+                          DocumentFormat format, const std::wstring& path)
+{
+    return Writer(document, format, path).Write(skeletons);
 }
 
-void AddWord(std::string& bytes, std::uint32_t value)
+namespace {
+std::string NewDocument(const std::vector<ExportedSkeleton>& skeletons, DocumentFormat format,
+                        std::string* humanoidNote)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void AddChunk(std::string& bytes, std::uint32_t type, std::string data, char padding)
-{
-    while (data.size() % 4 != 0)
-        data += padding;
-    AddWord(bytes, static_cast<std::uint32_t>(data.size()));
-    AddWord(bytes, type);
-    bytes += data;
+    WrittenDocument written = WriteGltf(Document(), skeletons, format, L"");
+    if (humanoidNote && !written.notes.empty())
+        *humanoidNote = written.notes.front();
+    return written.bytes;
 }
 }  // namespace
 
 std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons, std::string* humanoidNote)
 {
-    return Gltf(skeletons, true, humanoidNote).json;
+    return NewDocument(skeletons, DocumentFormat::Gltf, humanoidNote);
 }
 
 std::string GlbDocument(const std::vector<ExportedSkeleton>& skeletons, std::string* humanoidNote)
 {
-    const GltfParts parts = Gltf(skeletons, false, humanoidNote);
-    std::string chunks;
-    AddChunk(chunks, 0x4E4F534A, parts.json, ' ');  // "JSON"
-    if (!parts.buffer.empty())
-        AddChunk(chunks, 0x004E4942, std::string(parts.buffer.begin(), parts.buffer.end()), '\0');  // "BIN"
-    std::string glb;
-    AddWord(glb, 0x46546C67);  // "glTF"
-    AddWord(glb, 2);
-    AddWord(glb, static_cast<std::uint32_t>(12 + chunks.size()));
-    return glb + chunks;
+    return NewDocument(skeletons, DocumentFormat::Glb, humanoidNote);
 }

@@ -1,30 +1,60 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Document.h"
 #include "ExportedSkeletons.h"
 
-// The skeletons as one glTF 2.0 file (.gltf JSON, its one buffer embedded as
-// a base64 data URI). Host coordinates are written unchanged: the host's
-// axes are glTF's (+Y up, the front view looks along -Z) and one host unit is
-// one metre.
+// The document as a glTF 2.0 file: .gltf JSON, or one binary .glb file.
 //
-// Per skeleton: a node named after the skeleton, above its root bone; one
-// node per bone, named after it, holding the bone's local transform (its
-// translation is the bone's offset from its parent) and, in its extras, the
-// bone's own name and host id ("tarsiven": {"boneId", "boneName"}); and one entry of
-// skins[] listing the bones as joints, with the root bone as its skeleton and
-// an accessor of inverse bind matrices, the inverse of each joint's world
-// matrix. No node refers to a skin: in glTF only a node with a mesh may.
+// A document read from a file is written back whole: the file's JSON with
+// every property it had (meshes, materials, textures, animations, cameras,
+// skins, scenes, extensions and extras), its buffers' bytes unchanged and
+// nothing renumbered. Skeletons made in the workbench are added after what
+// the file had: per skeleton a node named after it ("Skeleton 3") above its
+// root bone; one node per bone, named after it, holding the bone's local
+// transform (its translation is the bone's offset from its parent) and, in
+// its extras, the bone's own name and host id ("tarsiven": {"boneId",
+// "boneName"}); and one entry of skins[] listing the bones as joints, with
+// the root bone as its skeleton and an accessor of inverse bind matrices,
+// the inverse of each joint's world matrix. Their nodes join the default
+// scene. Host coordinates are written unchanged: the host's axes are glTF's
+// (+Y up, the front view looks along -Z) and one host unit is one metre.
 //
-// When the first skeleton stands in VRM's rest pose with every bone of the
-// humanoid map (VrmHumanoid.h), the file also carries the VRMC_vrm extension
-// mapping humanoid bone names to its nodes; otherwise `humanoidNote` (when
-// given) says why it was left out. All bone matrices must be finite
-// (FirstBoneBeyondFloats).
-std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons, std::string* humanoidNote = nullptr);
+// Buffers: in a .gltf, a data: URI stays one, and a file beside the
+// document stays a file beside it (copied when the document is saved into
+// another folder); a GLB's binary chunk becomes a file beside the new
+// document, named after it. In a .glb, the first buffer is the binary
+// chunk and every other buffer a data: URI. The new skeletons' matrices go
+// to a new data: URI buffer in a .gltf, and after the binary chunk's bytes
+// in a .glb. Image files beside the document are copied with it.
+//
+// When the document's first skeleton is one made in the workbench, stands
+// in VRM's rest pose with every bone of the humanoid map (VrmHumanoid.h)
+// and the document has no VRMC_vrm extension of its own, the file carries
+// one mapping humanoid bone names to its nodes; otherwise a note says why
+// it was left out (when the first skeleton is one of the workbench's).
 
-// The same as a binary .glb file: a JSON chunk and a binary chunk that holds
-// the buffer, which the JSON then names without a URI.
+enum class DocumentFormat { Gltf, Glb };
+
+struct WrittenDocument {
+    std::string bytes;                                        // the .gltf or .glb file
+    std::vector<std::pair<std::string, std::string>> beside;  // files to write beside it: relative URI, bytes
+    std::vector<std::string> notes;                           // remarks for stderr, a line each
+    // Why the file would not open again (a limit it passes, say), or empty:
+    // such a file must not be written.
+    std::string refusal;
+};
+
+// `skeletons` are the document's skeletons as ExportedSkeletons lists them;
+// those whose bones came from the file are written back into its nodes.
+// `path` is where the file goes (its name and folder decide the files
+// beside it). Every bone matrix must be finite (FirstBoneBeyondFloats).
+WrittenDocument WriteGltf(const Document& document, const std::vector<ExportedSkeleton>& skeletons,
+                          DocumentFormat format, const std::wstring& path);
+
+// A new document holding just `skeletons`, as .gltf text or .glb bytes.
+std::string GltfDocument(const std::vector<ExportedSkeleton>& skeletons, std::string* humanoidNote = nullptr);
 std::string GlbDocument(const std::vector<ExportedSkeleton>& skeletons, std::string* humanoidNote = nullptr);

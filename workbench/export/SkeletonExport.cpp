@@ -1,9 +1,15 @@
 #include "SkeletonExport.h"
 
+#include <algorithm>
+#include <set>
+
+#include "BufferSources.h"
 #include "BvhWriter.h"
 #include "ExportedSkeletons.h"
 #include "Failure.h"
+#include "FileInsideFolder.h"
 #include "GltfWriter.h"
+#include "InputFile.h"
 #include "Text.h"
 
 namespace {
@@ -24,7 +30,48 @@ std::wstring BvhPathFor(const std::wstring& path, size_t number)
     return path.substr(0, dot) + L"-" + std::to_wstring(number) + path.substr(dot);
 }
 
-ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& paths, OutputFiles& files)
+namespace {
+// Makes the folders a file beside the document goes into ("textures\\"),
+// when they are not there yet.
+void MakeFolders(const std::wstring& path)
+{
+    for (std::size_t slash = path.find_first_of(L"\\/", 3); slash != std::wstring::npos;
+         slash = path.find_first_of(L"\\/", slash + 1))
+        CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+}
+
+// The document as glTF or GLB at `path`, with the files beside it.
+// A file beside both a .gltf and a .glb of the run is written once.
+void AddDocument(const Document& document, const std::vector<ExportedSkeleton>& skeletons, DocumentFormat format,
+                 const std::wstring& path, OutputFiles& files, std::set<std::wstring>& besideFiles,
+                 ExportReport& report)
+{
+    const char* what = format == DocumentFormat::Glb ? "GLB" : "glTF";
+    WrittenDocument written = WriteGltf(document, skeletons, format, path);
+    if (!written.refusal.empty())
+        throw WorkbenchError{kExitFailure, std::string("cannot write the ") + what + " file '" + Utf8(path) +
+                                               "': it would not open again: " + written.refusal};
+    files.Add(path, std::move(written.bytes), what);
+    for (auto& file : written.beside) {
+        std::wstring beside;
+        try {
+            beside = FolderOf(path) + PathInsideFolder(file.first, "");
+        } catch (const DocumentRefusal& refusal) {
+            throw WorkbenchError{kExitFailure, "cannot write a file beside '" + Utf8(path) + "': " + refusal.reason};
+        }
+        if (!besideFiles.insert(beside).second)
+            continue;
+        MakeFolders(beside);
+        files.Add(beside, std::move(file.second), "file beside the document");
+    }
+    for (std::string& note : written.notes)
+        if (std::find(report.notes.begin(), report.notes.end(), note) == report.notes.end())
+            report.notes.push_back(std::move(note));
+}
+}  // namespace
+
+ExportReport ExportSkeletons(const Document& document, const HostSkeleton& skeleton, const ExportPaths& paths,
+                             OutputFiles& files)
 {
     ExportReport report;
     if (paths.gltf.empty() && paths.glb.empty() && paths.bvh.empty())
@@ -40,13 +87,13 @@ ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pa
     const std::string contents = " (" + Count(skeletons.size(), "skeleton", "skeletons") + ", " +
                                  Count(joints, "joint", "joints") + ")\n";
     std::string& text = report.written;
-    std::string humanoidNote;
+    std::set<std::wstring> besideFiles;
     if (!paths.gltf.empty()) {
-        files.Add(paths.gltf, GltfDocument(skeletons, &humanoidNote), "glTF");
+        AddDocument(document, skeletons, DocumentFormat::Gltf, paths.gltf, files, besideFiles, report);
         text += "glTF: " + Utf8(paths.gltf) + contents;
     }
     if (!paths.glb.empty()) {
-        files.Add(paths.glb, GlbDocument(skeletons, &humanoidNote), "GLB");
+        AddDocument(document, skeletons, DocumentFormat::Glb, paths.glb, files, besideFiles, report);
         text += "GLB: " + Utf8(paths.glb) + contents;
     }
     if (!paths.bvh.empty()) {
@@ -59,7 +106,5 @@ ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& pa
                     Count(skeletons[k].joints.size(), "joint", "joints") + ")\n";
         }
     }
-    if (!humanoidNote.empty())
-        report.notes.push_back(humanoidNote);
     return report;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Document.h"
 #include "HostSkeleton.h"
 #include "OutputFile.h"
 
@@ -23,7 +24,12 @@ struct ExportReport {
 // k from 2 on goes to the BVH path with "-k" before its extension
 // (skeleton.bvh, skeleton-2.bvh, ...). Throws WorkbenchError when a bone's
 // position is not finite.
-ExportReport ExportSkeletons(const HostSkeleton& skeleton, const ExportPaths& paths, OutputFiles& files);
+// A glTF or GLB of a document read from a file holds the whole document
+// (GltfWriter.h), with the files beside it that it needs; one that would
+// not open again (beyond a limit) is refused, WorkbenchError, before any
+// file is written.
+ExportReport ExportSkeletons(const Document& document, const HostSkeleton& skeleton, const ExportPaths& paths,
+                             OutputFiles& files);
 
 // The BVH path of skeleton `number` (1, 2, ...).
 std::wstring BvhPathFor(const std::wstring& path, size_t number);

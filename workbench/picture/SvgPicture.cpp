@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
 #include "JointLabels.h"
 #include "SvgPictureScene.h"
+#include "TriangleFill.h"
 #include "ViewTypes.h"
 
 namespace {
@@ -115,7 +117,55 @@ std::vector<Vector3> ContentPoints(const PictureScene& scene)
     }
     for (const auto& face : scene.discFaces)
         points.insert(points.end(), face.begin(), face.end());
+    // The corners of the box around the meshes' vertices.
+    if (scene.meshes && !scene.meshes->vertices.empty()) {
+        Vector3 low = scene.meshes->vertices.front(), high = low;
+        for (const Vector3& v : scene.meshes->vertices) {
+            low.Set(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+            high.Set(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+        }
+        for (int corner = 0; corner < 8; ++corner)
+            points.emplace_back(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z);
+    }
     return points;
+}
+
+// The meshes as the panel shows them: their triangles filled into a grid of
+// kMeshCellsPerPixel cells a pixel over the panel's area, each row's runs
+// of filled cells one rectangle of a path. The path is drawn twice: with
+// its outline first, then filled over it, so only the silhouette's own
+// outline shows (a path per triangle would make a picture of megabytes).
+constexpr double kMeshCellsPerPixel = 2;
+void AddMeshes(std::string& svg, const TriangleMesh& mesh, const Mapping& m, const PixelBox& area)
+{
+    const int columns = static_cast<int>(area.width * kMeshCellsPerPixel);
+    const int rows = static_cast<int>(area.height * kMeshCellsPerPixel);
+    std::vector<double> x(mesh.vertices.size()), y(mesh.vertices.size());
+    for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
+        x[v] = (m.X(mesh.vertices[v]) - area.x) * kMeshCellsPerPixel;
+        y[v] = (m.Y(mesh.vertices[v]) - area.y) * kMeshCellsPerPixel;
+    }
+    std::vector<std::uint8_t> filled(static_cast<std::size_t>(columns) * rows, 0);
+    FillTriangles(x, y, mesh.triangles, columns, rows, 1, filled);
+    std::string path;
+    const double cell = 1 / kMeshCellsPerPixel;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            if (!filled[static_cast<std::size_t>(row) * columns + column])
+                continue;
+            const int first = column;
+            while (column + 1 < columns && filled[static_cast<std::size_t>(row) * columns + column + 1])
+                ++column;
+            path += "M" + Number(area.x + first * cell) + " " + Number(area.y + row * cell) + "h" +
+                    Number((column - first + 1) * cell) + "v" + Number(cell) + "h" +
+                    Number(-(column - first + 1) * cell) + "z";
+        }
+    if (path.empty())
+        return;
+    svg += "    <g class=\"mesh\" data-triangles=\"" + std::to_string(mesh.TriangleCount()) + "\" fill=\"#DCE3EC\">\n";
+    svg += "      <path class=\"mesh-outline\" stroke=\"#8A9BB0\" stroke-width=\"1.5\" d=\"" + path + "\"/>\n";
+    svg += "      <path class=\"mesh-fill\" d=\"" + path + "\"/>\n";
+    svg += "    </g>\n";
 }
 
 Ground GroundOf(const std::vector<Vector3>& points)
@@ -269,6 +319,9 @@ std::vector<std::string> AddPanel(std::string& svg, const PanelLayout& panel, co
         AddPlaneGrid(svg, m, area);
     }
 
+    if (scene.meshes)
+        AddMeshes(svg, *scene.meshes, m, area);
+
     if (!scene.discFaces.empty()) {
         svg += "    <g class=\"preview-disc\" data-vertices=\"" + std::to_string(scene.discVertices) +
                "\" data-faces=\"" + std::to_string(scene.discFacesPainted) + "\" fill=\"#FF0000\" fill-opacity=\"0.06\" stroke=\"#FF0000\" "
@@ -383,9 +436,10 @@ std::vector<std::string> Wrapped(const std::string& text)
 }
 }  // namespace
 
-std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture)
+std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const TriangleMesh* meshes)
 {
-    const PictureScene scene = SceneOf(host);
+    PictureScene scene = SceneOf(host);
+    scene.meshes = meshes && !meshes->triangles.empty() ? meshes : nullptr;
     const std::vector<PanelLayout> panels = Panels();
 
     std::string body;
@@ -409,6 +463,8 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture)
     else
         document += "no preview disc was painted.";
     caption.push_back(document);
+    if (scene.meshes)
+        caption.push_back("Meshes: " + std::to_string(scene.meshes->TriangleCount()) + " triangles, drawn behind the skeletons.");
     if (!scene.notFinite.empty())
         caption.push_back("Not finite, left out of the picture: " + Joined(scene.notFinite) + ".");
     if (!scene.hugeJoints.empty() || scene.discHuge) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Gesture.h"
+#include "MeshPieces.h"
 #include "SubstituteHost.h"
 
 // A picture of the document after the gesture, as SVG: four panels that show
@@ -19,5 +20,7 @@
 // Every panel is a <g class="panel"> carrying its mapping: a world point p is
 // drawn at x = data-origin-x + data-scale * (p . data-right) and
 // y = data-origin-y - data-scale * (p . data-up).
-std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture);
+// The document's meshes, when given, are drawn behind the skeletons in every
+// panel: a filled silhouette with its outline, lighter than the bones.
+std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const TriangleMesh* meshes = nullptr);
 

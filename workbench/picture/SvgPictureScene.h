@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshPieces.h"
 #include "SubstituteHost.h"
 
 // What the picture shows, in world coordinates: the bones as segments, the
@@ -26,6 +27,8 @@ struct PictureScene {
     size_t discVertices = 0, discFacesPainted = 0;  // as the last paint held them; 0 when no disc was painted
     bool discPainted = false;
     Vector3 discCentre, discExtents;
+
+    const TriangleMesh* meshes = nullptr;  // the document's meshes, drawn behind the skeletons
 
     std::vector<std::string> notFinite;  // bones (and "the preview disc") with a position that is not finite
     std::vector<std::string> hugeJoints; // bones with a coordinate beyond kHugeCoordinate

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "MeshPieces.h"
 #include "SubstituteHost.h"
 #include "ViewSetup.h"
 
@@ -63,6 +64,7 @@ ViewBox BoxInView(const std::vector<Vector3>& points, std::int16_t viewType);
 // no extent keeps the frame's scale and centres on it.
 ViewFrame Framed(const ViewFrame& frame, const ViewBox& box);
 
-// What Frame all fits in a view: every bone's joint of the document and,
-// while the tool's disc is showing in the view, its corners.
-std::vector<Vector3> PointsToFrame(const SubstituteHost& host, std::int16_t view);
+// What Frame all fits in a view: every bone's joint of the document, the
+// corners of the box around the meshes' vertices and, while the tool's disc
+// is showing in the view, its corners.
+std::vector<Vector3> PointsToFrame(const SubstituteHost& host, std::int16_t view, const TriangleMesh* meshes = nullptr);

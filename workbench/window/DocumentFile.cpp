@@ -117,7 +117,8 @@ bool SaveDocument(WindowSession& session, bool askForPath)
     OutputFiles files;
     ExportReport report;
     try {
-        report = ExportSkeletons(session.host.document.skeleton, {binary ? L"" : path, binary ? path : L"", L""}, files);
+        report = ExportSkeletons(session.document, session.host.document.skeleton,
+                                 {binary ? L"" : path, binary ? path : L"", L""}, files);
     } catch (const WorkbenchError& error) {
         Complain(session, error.message);
         return false;
@@ -166,6 +167,8 @@ void NewDocument(WindowSession& session)
     if (!MayDiscardChanges(session))
         return;
     session.host.document.Clear();
+    session.document = Document();
+    session.meshes = TriangleMesh();
     session.documentPath.clear();
     MarkSaved(session);
     ShowMessage(session, "New document");
@@ -188,15 +191,18 @@ void OpenDocument(WindowSession& session)
         return;
     }
     session.host.document.Clear();
-    const size_t created = CreateSkeletons(model, session.host);
-    if (created < model.bones.size()) {
+    const size_t bones = model.bones.size();
+    session.document = CreateSkeletons(std::move(model), session.host);
+    session.meshes = session.document.Triangles();
+    const size_t created = session.document.bones.size();
+    if (created < bones) {
         // What the host made is an untitled document with changes: a save
         // never puts part of the file in place of the whole.
         session.documentPath.clear();
         RepaintView(session);
         RefreshStatus(session);
         Complain(session, "cannot open '" + Utf8(path) + "': the host created " + std::to_string(created) + " of its " +
-                              std::to_string(model.bones.size()) + " bones");
+                              std::to_string(bones) + " bones");
         return;
     }
     session.documentPath = path;
@@ -217,9 +223,9 @@ void ExportDocument(WindowSession& session, ExportKind kind)
     ExportReport report;
     try {
         if (kind == ExportKind::Picture)
-            files.Add(path, SvgPicture(session.host, WindowGesture(session)), "picture");
+            files.Add(path, SvgPicture(session.host, WindowGesture(session), &session.meshes), "picture");
         else
-            report = ExportSkeletons(session.host.document.skeleton,
+            report = ExportSkeletons(session.document, session.host.document.skeleton,
                                      {L"", kind == ExportKind::Glb ? path : L"", kind == ExportKind::Bvh ? path : L""},
                                      files);
     } catch (const WorkbenchError& error) {

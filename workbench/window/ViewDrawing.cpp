@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "JointLabels.h"
+#include "MeshLayer.h"
 #include "PaintedDisc.h"
 
 namespace {
@@ -297,6 +298,8 @@ void DrawView(HDC dc, const RECT& area, const SubstituteHost& host, const ViewDr
 
     DrawGrid(dc, area, camera, options.gridSize);
     DrawAxes(dc, area, camera);
+    if (options.meshes)
+        DrawMeshes(dc, area, camera, *options.meshes);
     DrawSkeletons(dc, area, camera, host.document.skeleton, options.boneNames);
     for (const DrawnMesh& draw : host.views.draws)
         if (draw.view == options.view)

@@ -5,18 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "MeshPieces.h"
 #include "SubstituteHost.h"
 
 // Draws one view of the document with GDI, every world point placed through
 // the view's camera (ViewCamera::WorldToPixel), the mapping the host's
 // ScreenToWorld uses: the grid, the world axes, every skeleton as bones and
 // joints (with names when asked, laid out as the SVG picture lays out its
-// labels), and the meshes the tool handed to DrawMesh for this view, each
+// labels) over the document's meshes (MeshLayer.h), and the meshes the tool handed to DrawMesh for this view, each
 // face through the world matrix it came with.
 struct ViewDrawingOptions {
     std::int16_t view = 0;
     float gridSize = 1.0f;
     bool boneNames = true;
+    const TriangleMesh* meshes = nullptr;  // the document's meshes, drawn behind the skeletons
 };
 
 void DrawView(HDC dc, const RECT& area, const SubstituteHost& host, const ViewDrawingOptions& options);

@@ -77,6 +77,7 @@ void Paint(HWND hwnd, ViewState& state)
     options.view = session.view;
     options.gridSize = session.host.views.gridSize;
     options.boneNames = session.showBoneNames;
+    options.meshes = &session.meshes;
     DrawView(dc, area, session.host, options);
     BitBlt(screen, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, old);
@@ -239,7 +240,7 @@ void ReportViewMoved(const WindowSession& session)
 void FrameAll(WindowSession& session)
 {
     HWND hwnd = session.viewWindow;
-    const ViewFrame framed = Framed(FrameOf(session, hwnd), BoxInView(PointsToFrame(session.host, session.view),
+    const ViewFrame framed = Framed(FrameOf(session, hwnd), BoxInView(PointsToFrame(session.host, session.view, &session.meshes),
                                                                       session.viewType));
     MoveView(hwnd, session, framed);
 }

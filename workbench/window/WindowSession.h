@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Document.h"
 #include "Gesture.h"
 #include "IVisualPlugin.h"
 #include "SubstituteHost.h"
@@ -14,10 +15,15 @@
 // What the workbench window's parts share: the attached tool, the host it is
 // attached to, the view the user works in and the window handles.
 struct WindowSession {
-    WindowSession(IVisualPlugin& attachedTool, SubstituteHost& hostOfTool) : tool(attachedTool), host(hostOfTool) {}
+    WindowSession(IVisualPlugin& attachedTool, SubstituteHost& hostOfTool, Document& openedDocument)
+        : tool(attachedTool), host(hostOfTool), document(openedDocument)
+    {
+    }
 
     IVisualPlugin& tool;
     SubstituteHost& host;
+    Document& document;  // what the file the host's bones came from holds besides them
+    TriangleMesh meshes;  // the document's meshes as the view draws them (Document::Triangles)
     std::int16_t view = 0;      // the host's number for the one view shown
     std::int16_t viewType = 0;  // one the host offers (ViewTypes.h)
     // The view's scale and where its world origin lies, as zooming and

@@ -46,10 +46,11 @@ bool TypingInBox()
 }
 }  // namespace
 
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, const CloseWriter& writeOnClose,
-               const std::wstring& documentPath)
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Document& document, Gesture& view,
+               const CloseWriter& writeOnClose, const std::wstring& documentPath)
 {
-    WindowSession session{tool, host};
+    WindowSession session{tool, host, document};
+    session.meshes = document.Triangles();
     session.writeOnClose = writeOnClose;
     session.documentPath = documentPath;
     session.savedRevision = host.document.undo.Revision();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "Document.h"
 #include "Gesture.h"
 #include "IVisualPlugin.h"
 #include "SubstituteHost.h"
@@ -22,10 +23,11 @@ using CloseWriter = std::function<void(const Gesture& view)>;
 // window is about to close, which counts as saving: closing then asks
 // nothing. When they cannot be written, a message box says why and closing
 // asks as it would without them, so the skeletons can be saved elsewhere.
-// `documentPath` names the file the document was opened from, if any.
+// `document` is what the host's bones were read from (the window's Open and
+// New replace it), and `documentPath` names the file, if any.
 // Throws WorkbenchError when the window cannot be opened.
-void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Gesture& view, const CloseWriter& writeOnClose,
-               const std::wstring& documentPath);
+void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Document& document, Gesture& view,
+               const CloseWriter& writeOnClose, const std::wstring& documentPath);
 
 // The line printed when the window closes: skeletons, undo and redo steps.
 std::string WindowClosedText(const SubstituteHost& host);

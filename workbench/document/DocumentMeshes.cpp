@@ -1,0 +1,134 @@
+#include "DocumentMeshes.h"
+
+#include <cmath>
+
+#include "Accessors.h"
+#include "DocumentLimits.h"
+
+namespace {
+enum PrimitiveMode : std::uint64_t { kTriangles = 4, kTriangleStrip = 5, kTriangleFan = 6, kLastMode = 6 };
+
+// Each node's world transform: its own, then its parent's, worked out
+// parents first without recursion.
+std::vector<NodeMatrix> WorldMatrices(const std::vector<DocumentNode>& nodes)
+{
+    std::vector<NodeMatrix> worlds(nodes.size());
+    std::vector<bool> known(nodes.size(), false);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < nodes.size(); ++start) {
+        path.clear();
+        for (int at = static_cast<int>(start); at >= 0 && !known[at]; at = nodes[at].parent)
+            path.push_back(static_cast<std::size_t>(at));
+        for (auto node = path.rbegin(); node != path.rend(); ++node) {
+            const int parent = nodes[*node].parent;
+            worlds[*node] = parent >= 0 ? MultipliedBy(nodes[*node].matrix, worlds[parent]) : nodes[*node].matrix;
+            known[*node] = true;
+        }
+    }
+    return worlds;
+}
+
+// The primitive's triangles as index triples, from its index list (or the
+// vertices in order) by its mode.
+std::vector<std::uint32_t> Triangles(const std::vector<std::uint32_t>& order, std::uint64_t mode)
+{
+    std::vector<std::uint32_t> triangles;
+    const std::size_t n = order.size();
+    if (mode == kTriangles) {
+        triangles.assign(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n / 3 * 3));
+    } else if (mode == kTriangleStrip) {
+        for (std::size_t i = 0; i + 2 < n; ++i) {
+            // Every second triangle of a strip turns the other way round.
+            const bool even = i % 2 == 0;
+            triangles.insert(triangles.end(), {order[i], order[even ? i + 1 : i + 2], order[even ? i + 2 : i + 1]});
+        }
+    } else if (mode == kTriangleFan) {
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            triangles.insert(triangles.end(), {order[0], order[i], order[i + 1]});
+    }
+    return triangles;
+}
+}  // namespace
+
+std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<DocumentNode>& nodes,
+                                 const BufferTable& buffers)
+{
+    std::vector<MeshPart> parts;
+    const Json* meshes = Member(document, "meshes");
+    if (meshes)
+        RequireArray(*meshes, "meshes", SIZE_MAX, "meshes");
+    const Json* nodeList = Member(document, "nodes");
+    if (!nodeList)
+        return parts;
+    const std::vector<NodeMatrix> worlds = WorldMatrices(nodes);
+    std::size_t vertices = 0, triangles = 0;
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const Json* meshValue = Member((*nodeList)[n], "mesh");
+        if (!meshValue)
+            continue;
+        const std::size_t mesh = IndexAt(*meshValue, meshes ? meshes->size() : 0, At(At("nodes", n), "mesh"), "mesh");
+        const std::string meshAt = At("meshes", mesh);
+        RequireObject((*meshes)[mesh], meshAt);
+        const Json* primitives = Member((*meshes)[mesh], "primitives");
+        if (!primitives)
+            Refuse(At(meshAt, "primitives"), "missing");
+        RequireArray(*primitives, At(meshAt, "primitives"), SIZE_MAX, "primitives");
+        const bool skinned = Member((*nodeList)[n], "skin") != nullptr;
+        for (std::size_t p = 0; p < primitives->size(); ++p) {
+            const std::string at = At(At(meshAt, "primitives"), p);
+            const Json& primitive = (*primitives)[p];
+            RequireObject(primitive, at);
+            const Json* modeValue = Member(primitive, "mode");
+            const std::uint64_t mode = modeValue ? WholeAt(*modeValue, kLastMode, At(at, "mode")) : kTriangles;
+            const Json* attributes = Member(primitive, "attributes");
+            if (!attributes)
+                Refuse(At(at, "attributes"), "missing");
+            RequireObject(*attributes, At(at, "attributes"));
+            const Json* position = Member(*attributes, "POSITION");
+            if (mode < kTriangles || !position ||
+                ComponentTypeOf(document, *position, At(At(at, "attributes"), "POSITION")) != kFloat)
+                continue;  // not triangles, or positions the views cannot show
+            const std::string positionAt = At(At(at, "attributes"), "POSITION");
+            const std::vector<float> raw =
+                ReadFloatAccessor(document, buffers, *position, "VEC3", kMaxMeshVertices - vertices, positionAt);
+            MeshPart part;
+            part.node = n, part.mesh = mesh, part.primitive = p;
+            const std::size_t count = raw.size() / 3;
+            vertices += count;
+            std::vector<std::uint32_t> order;
+            if (const Json* indices = Member(primitive, "indices")) {
+                order = ReadIndexAccessor(document, buffers, *indices, count, kMaxMeshIndices, At(at, "indices"));
+            } else {
+                for (std::size_t v = 0; v < count; ++v)
+                    order.push_back(static_cast<std::uint32_t>(v));
+            }
+            part.triangles = Triangles(order, mode);
+            triangles += part.TriangleCount();
+            if (triangles > kMaxMeshTriangles)
+                Refuse(at, "the meshes hold more than the limit of " + std::to_string(kMaxMeshTriangles) +
+                               " triangles together");
+            const NodeMatrix& m = worlds[n];
+            part.positions.reserve(count);
+            for (std::size_t v = 0; v < count; ++v) {
+                const double x = raw[3 * v], y = raw[3 * v + 1], z = raw[3 * v + 2];
+                if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+                    Refuse(positionAt, "vertex " + std::to_string(v) + "'s position is not a finite number");
+                if (skinned) {
+                    part.positions.emplace_back(raw[3 * v], raw[3 * v + 1], raw[3 * v + 2]);
+                    continue;
+                }
+                double world[3];
+                for (int c = 0; c < 3; ++c)
+                    world[c] = x * m[c] + y * m[4 + c] + z * m[8 + c] + m[12 + c];
+                for (double value : world)
+                    if (!(std::fabs(value) < kFloatOverflow))
+                        Refuse(positionAt, "vertex " + std::to_string(v) +
+                                               ", placed by its node, lies beyond the range of 32-bit floats");
+                part.positions.emplace_back(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                            static_cast<float>(world[2]));
+            }
+            parts.push_back(std::move(part));
+        }
+    }
+    return parts;
+}

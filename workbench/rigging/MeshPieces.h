@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Vector3.h"
+
+// A triangle mesh as two lists: vertex positions, and three vertex indices
+// per triangle.
+struct TriangleMesh {
+    std::vector<Vector3> vertices;
+    std::vector<std::uint32_t> triangles;
+    std::size_t TriangleCount() const { return triangles.size() / 3; }
+};
+
+// The connected pieces of a mesh: triangles that share a vertex, or a
+// vertex at the same position (a mesh split into parts along seams), belong
+// to one piece. Returns each triangle's piece, numbered from 0, and the
+// number of pieces.
+std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t& pieceCount);
+
+// The piece with the most triangles (the first of equals), as a mesh of its
+// own; empty for a mesh without triangles.
+TriangleMesh LargestPiece(const TriangleMesh& mesh);

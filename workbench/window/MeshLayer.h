@@ -1,0 +1,16 @@
+#pragma once
+
+#include <windows.h>
+
+#include "MeshPieces.h"
+#include "ViewCamera.h"
+
+// The document's meshes in a view: a filled silhouette with its outline,
+// lighter than the bones drawn over it. The triangles are filled into a
+// bitmap of the view's own (a GDI call per triangle would be far too slow
+// for a character of 100,000 triangles) and the bitmap is laid over what the
+// view shows so far, its uncovered pixels left out.
+constexpr COLORREF kMeshFill = RGB(0xDC, 0xE3, 0xEC);
+constexpr COLORREF kMeshOutline = RGB(0x8A, 0x9B, 0xB0);
+
+void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const TriangleMesh& mesh);
