@@ -247,6 +247,8 @@ const std::vector<CorpusCase>& Corpus()
         {"1025 buffers", Gltf("[]", "", "\"buffers\":[" + Repeated("{\"byteLength\":0,\"uri\":\"a.bin\"},", 1024) +
                                         "{\"byteLength\":0,\"uri\":\"a.bin\"}]"),
          "buffers: 1025 buffers, more than the limit of 1024", false},
+        {"1025 images", Gltf("[]", "", "\"images\":[" + Repeated("{\"uri\":\"a.png\"},", 1024) + "{\"uri\":\"a.png\"}]"),
+         "images: 1025 images, more than the limit of 1024", false},
         // A long number is refused by its length, before the parser converts it.
         // (A fraction is what the parser's conversion takes longest over.)
         {"a number of a million characters", Gltf("[{},{},{},{\"translation\":[0,1." + std::string(999998, '1') + ",0]}]"),
@@ -546,6 +548,23 @@ TEST(DocumentReader, ABufferFileIsReadOnlyWhenItLiesInsideTheDocumentsFolder)
             EXPECT_EQ(reason, c.answer);
         }
     }
+}
+
+// An image's file is read the same way; one that leads out is not read, and
+// its URI stays in the document as text.
+TEST(DocumentReader, AnImageFileIsReadOnlyWhenItLiesInsideTheDocumentsFolder)
+{
+    const LinkedFolders folders;
+    ASSERT_EQ(folders.Missing(), "") << "the test could not make this link with ln";
+    const std::string images = "\"images\":[{\"uri\":\"real.bin\"},{\"uri\":\"out.bin\"},{\"uri\":\"in.bin\"},"
+                               "{\"uri\":\"away/secret.bin\"},{\"uri\":\"system.bin\"},{\"uri\":\"sub/back.bin\"}]";
+    DocumentModel model;
+    std::string reason;
+    ASSERT_TRUE(ReadDocumentBytes(Gltf("[]", "", images), folders.Folder(L"document"), model, reason)) << reason;
+    std::string read;
+    for (const ImageFile& file : model.source.imageFiles)
+        read += file.uri + " (" + std::to_string(file.bytes.size()) + " bytes); ";
+    EXPECT_EQ(read, "real.bin (12 bytes); in.bin (12 bytes); sub/back.bin (12 bytes); ");
 }
 
 namespace {
