@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <iterator>
 #include <random>
@@ -15,6 +17,8 @@
 #include "GltfWriter.h"
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
+#include "Text.h"
+#include "WorkbenchRun.h"
 
 namespace {
 // A glTF document around the given nodes, skins and further members.
@@ -42,6 +46,10 @@ std::string DataBuffer(int byteLength, const std::string& base64)
     return "\"buffers\":[{\"byteLength\":" + std::to_string(byteLength) +
            ",\"uri\":\"data:application/octet-stream;base64," + base64 + "\"}]";
 }
+
+// A buffer of 4 bytes in a file beside the document (the files of the link
+// test hold more).
+std::string FileBuffer(const std::string& uri) { return "\"buffers\":[{\"byteLength\":4,\"uri\":\"" + uri + "\"}]"; }
 
 std::string Repeated(const std::string& text, size_t times)
 {
@@ -166,6 +174,10 @@ const std::vector<CorpusCase>& Corpus()
          "node 0 2 -1 (0 0 0); node 1 1 0 (0 0 0)", true},
         {"a zero scale on a node that is no bone and above none", Gltf("[{\"scale\":[0,0,0]},{}]", "[{\"joints\":[1]}]"),
          "node 1 1 -1 (0 0 0)", true},
+        {"numbers of 64 characters",
+         Gltf("[{\"translation\":[1." + std::string(58, '0') + "e-00,-2." + std::string(61, '0') + ",0]}]",
+              "[{\"joints\":[0]}]"),
+         "node 0 1 -1 (1 -2 0)", true},
         {"no skins: no skeleton", Gltf(kTwoBones), "", true},
         {"no nodes at all", Gltf(""), "", true},
         {"inverse bind matrices within their buffer",
@@ -232,6 +244,26 @@ const std::vector<CorpusCase>& Corpus()
          "nodes/0/name: 257 bytes, more than the limit of 256", false},
         {"an id beyond 255", Gltf("[{\"extras\":{\"tarsiven\":{\"boneId\":300}}}]"),
          "nodes/0/extras/tarsiven/boneId: not a whole number from 0 to 255", false},
+        {"1025 buffers", Gltf("[]", "", "\"buffers\":[" + Repeated("{\"byteLength\":0,\"uri\":\"a.bin\"},", 1024) +
+                                        "{\"byteLength\":0,\"uri\":\"a.bin\"}]"),
+         "buffers: 1025 buffers, more than the limit of 1024", false},
+        {"1025 images", Gltf("[]", "", "\"images\":[" + Repeated("{\"uri\":\"a.png\"},", 1024) + "{\"uri\":\"a.png\"}]"),
+         "images: 1025 images, more than the limit of 1024", false},
+        // A long number is refused by its length, before the parser converts it.
+        // (A fraction is what the parser's conversion takes longest over.)
+        {"a number of a million characters", Gltf("[{},{},{},{\"translation\":[0,1." + std::string(999998, '1') + ",0]}]"),
+         "nodes/3/translation/1: a number of 1000000 characters, longer than the limit of 64", false},
+        {"a number of 30 MB", Gltf("[{\"matrix\":[" + std::string(30000000, '9') + "]}]"),
+         "nodes/0/matrix/0: a number of 30000000 characters, longer than the limit of 64", false},
+        {"a number of 65 characters, sign and exponent included",
+         Gltf("[]", "", "\"extras\":{\"a\":[1,{\"b\":-1." + std::string(58, '0') + "e+10}]}"),
+         "extras/a/1/b: a number of 65 characters, longer than the limit of 64", false},
+        {"a key with '/', '~' and an escape, as pointer tokens",
+         Gltf("[]", "", "\"extras\":{\"a/b~c\\u00e9\":[0,1" + std::string(64, '0') + "]}"),
+         "extras/a~1b~0c\\u00e9/1: a number of 65 characters, longer than the limit of 64", false},
+        {"a key longer than a message shows",
+         Gltf("[]", "", "\"extras\":{\"" + std::string(100, 'k') + "\":1e" + std::string(63, '1') + "}"),
+         "extras/" + std::string(64, 'k') + "...: a number of 65 characters, longer than the limit of 64", false},
 
         // Numbers and transforms.
         {"beyond a float", Gltf("[{\"translation\":[1e300,0,0]}]"),
@@ -282,8 +314,30 @@ const std::vector<CorpusCase>& Corpus()
          "buffers/0/uri: '%2e%2e/x.bin' is not a file inside the document's folder", false},
         {"'..' with a blank the platform drops", Gltf("[]", "", "\"buffers\":[{\"byteLength\":4,\"uri\":\"a/.. /x.bin\"}]"),
          "buffers/0/uri: 'a/.. /x.bin' is not a file inside the document's folder", false},
-        {"a device", Gltf("[]", "", "\"buffers\":[{\"byteLength\":4,\"uri\":\"con.bin\"}]"),
+        // Device names as the platform matches them: the name before the
+        // first dot, its trailing blanks dropped; ports numbered by a digit or
+        // a superscript 1 to 3 (in UTF-8, or percent-encoded).
+        {"a device", Gltf("[]", "", FileBuffer("con.bin")),
          "buffers/0/uri: 'con.bin' is not a file inside the document's folder", false},
+        {"a device with a blank before its extension", Gltf("[]", "", FileBuffer("con .bin")),
+         "buffers/0/uri: 'con .bin' is not a file inside the document's folder", false},
+        {"a port with blanks before its extension", Gltf("[]", "", FileBuffer("sub/COM1  .bin")),
+         "buffers/0/uri: 'sub/COM1  .bin' is not a file inside the document's folder", false},
+        {"a port with a superscript number", Gltf("[]", "", FileBuffer("lpt\u00b9.bin")),
+         "buffers/0/uri: 'lpt\\u00b9.bin' is not a file inside the document's folder", false},
+        {"a port with a percent-encoded superscript", Gltf("[]", "", FileBuffer("Com%C2%B3")),
+         "buffers/0/uri: 'Com%C2%B3' is not a file inside the document's folder", false},
+        {"a device with two extensions", Gltf("[]", "", FileBuffer("nul.txt.bin")),
+         "buffers/0/uri: 'nul.txt.bin' is not a file inside the document's folder", false},
+        {"the console's output with a blank", Gltf("[]", "", FileBuffer("CONOUT$ .x")),
+         "buffers/0/uri: 'CONOUT$ .x' is not a file inside the document's folder", false},
+        // Names that only start like a device pass the check (and reach the folder).
+        {"names that are no devices", Gltf("[]", "", FileBuffer("console.bin")),
+         "buffers/0/uri: 'console.bin' is a file beside the document, and this document has no folder", false},
+        {"a port numbered 10 is no device", Gltf("[]", "", FileBuffer("com10.bin")),
+         "buffers/0/uri: 'com10.bin' is a file beside the document, and this document has no folder", false},
+        {"a superscript 4 is no port", Gltf("[]", "", FileBuffer("lpt\u2074.bin")),
+         "buffers/0/uri: 'lpt\\u2074.bin' is a file beside the document, and this document has no folder", false},
         {"a file beside a document read from memory", Gltf("[]", "", "\"buffers\":[{\"byteLength\":4,\"uri\":\"x.bin\"}]"),
          "buffers/0/uri: 'x.bin' is a file beside the document, and this document has no folder", false},
         {"base64 that is not base64", Gltf("[]", "", DataBuffer(3, "AA*A")),
@@ -362,6 +416,155 @@ TEST(DocumentReader, AFileOverTheSizeLimitIsRefusedByItsSize)
     std::string reason;
     EXPECT_FALSE(ReadDocumentBytes(bytes, L"", model, reason));
     EXPECT_EQ(reason, "the file holds 67108865 bytes, more than the limit of 67108864");
+}
+
+namespace {
+// Starts a Unix program, named by its path on drive Z: (Wine's view of the
+// Unix root), in `directory`: Wine starts a file that is no Windows program
+// as the Unix program it is, but does not wait for it, nor learn its exit
+// code. (Wine 8's CreateSymbolicLinkW answers success and makes nothing,
+// and it makes no junctions, so the tests make Unix links.)
+bool StartUnixProgram(const std::wstring& program, const std::wstring& arguments, const std::wstring& directory)
+{
+    std::wstring command = program + L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+}
+
+// Waits until `path` is there (or gone), for a program that gives no word
+// when it is done.
+constexpr DWORD kUnixProgramMilliseconds = 10000, kPollMilliseconds = 10;
+bool AwaitPath(const std::wstring& path, bool there)
+{
+    for (DWORD waited = 0; waited < kUnixProgramMilliseconds; waited += kPollMilliseconds) {
+        if ((GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) == there)
+            return true;
+        Sleep(kPollMilliseconds);
+    }
+    return false;
+}
+
+// A link `name` in `directory` leading to `target` (a Unix path, relative
+// or not, to something that exists).
+bool MakeLink(const std::wstring& directory, const std::wstring& target, const std::wstring& name)
+{
+    return StartUnixProgram(L"Z:\\bin\\ln", L"-s " + target + L" " + name, directory) &&
+           AwaitPath(directory + L"\\" + name, true);
+}
+
+// A folder of this test's, with a document's folder and one beside it:
+//   outside\secret.bin           12,345 bytes the document must not learn of
+//   document\real.bin            12 bytes
+//   document\in.bin              -> real.bin
+//   document\sub\back.bin        -> ../real.bin
+//   document\out.bin             -> ../outside/secret.bin
+//   document\away                -> ../outside
+//   document\system.bin          -> /etc/passwd
+//   linked-document              -> document
+class LinkedFolders {
+public:
+    LinkedFolders() : m_root(ScratchDirectory() + L"\\reader-links")
+    {
+        CreateDirectoryW(m_root.c_str(), nullptr);
+        CreateDirectoryW((m_root + L"\\outside").c_str(), nullptr);
+        CreateDirectoryW((m_root + L"\\document").c_str(), nullptr);
+        CreateDirectoryW((m_root + L"\\document\\sub").c_str(), nullptr);
+        WriteText(m_root + L"\\outside\\secret.bin", std::string(kSecretBytes, 's'));
+        WriteText(m_root + L"\\document\\real.bin", std::string(kRealBytes, 'r'));
+        const std::wstring document = m_root + L"\\document";
+        const struct {
+            std::wstring directory, target, name;
+        } links[] = {{document, L"real.bin", L"in.bin"},
+                     {document + L"\\sub", L"../real.bin", L"back.bin"},
+                     {document, L"../outside/secret.bin", L"out.bin"},
+                     {document, L"../outside", L"away"},
+                     {document, L"/etc/passwd", L"system.bin"},
+                     {m_root, L"document", L"linked-document"}};
+        for (const auto& link : links)
+            if (m_missing.empty() && !MakeLink(link.directory, link.target, link.name))
+                m_missing = Utf8(link.name);
+    }
+    ~LinkedFolders()
+    {
+        if (StartUnixProgram(L"Z:\\bin\\rm", L"-rf reader-links", ScratchDirectory()))
+            AwaitPath(m_root, false);
+    }
+    LinkedFolders(const LinkedFolders&) = delete;
+    LinkedFolders& operator=(const LinkedFolders&) = delete;
+
+    // The first link that could not be made, or empty.
+    const std::string& Missing() const { return m_missing; }
+    std::wstring Folder(const std::wstring& name) const { return m_root + L"\\" + name + L"\\"; }
+
+    static constexpr std::size_t kSecretBytes = 12345, kRealBytes = 12;  // more than a FileBuffer needs
+
+private:
+    std::wstring m_root;
+    std::string m_missing;
+};
+}  // namespace
+
+// A buffer's file is read only when the platform says it lies inside the
+// document's folder, wherever its links lead; one that leads out is refused
+// without its size.
+TEST(DocumentReader, ABufferFileIsReadOnlyWhenItLiesInsideTheDocumentsFolder)
+{
+    const LinkedFolders folders;
+    ASSERT_EQ(folders.Missing(), "") << "the test could not make this link with ln";
+    struct Case {
+        const char* folder;
+        const char* uri;
+        std::string answer;  // the refusal, or empty for a document that reads
+    };
+    const std::string outside = "' leads outside the document's folder (through a link or junction)";
+    const Case cases[] = {
+        {"document", "real.bin", ""},
+        {"document", "in.bin", ""},
+        {"document", "sub/back.bin", ""},
+        {"linked-document", "real.bin", ""},
+        {"linked-document", "in.bin", ""},
+        {"document", "out.bin", "buffers/0/uri: 'out.bin" + outside},
+        {"document", "away/secret.bin", "buffers/0/uri: 'away/secret.bin" + outside},
+        {"document", "away", "buffers/0/uri: 'away" + outside},
+        {"document", "system.bin", "buffers/0/uri: 'system.bin" + outside},
+        {"linked-document", "out.bin", "buffers/0/uri: 'out.bin" + outside},
+        {"document", "sub", "buffers/0/uri: 'sub' is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + ", " + c.uri);
+        DocumentModel model;
+        std::string reason;
+        const bool read =
+            ReadDocumentBytes(Gltf("[]", "", FileBuffer(c.uri)), folders.Folder(Wide(c.folder)), model, reason);
+        EXPECT_EQ(read, c.answer.empty()) << reason;
+        if (!c.answer.empty()) {
+            EXPECT_EQ(reason, c.answer);
+        }
+    }
+}
+
+// An image's file is read the same way; one that leads out is not read, and
+// its URI stays in the document as text.
+TEST(DocumentReader, AnImageFileIsReadOnlyWhenItLiesInsideTheDocumentsFolder)
+{
+    const LinkedFolders folders;
+    ASSERT_EQ(folders.Missing(), "") << "the test could not make this link with ln";
+    const std::string images = "\"images\":[{\"uri\":\"real.bin\"},{\"uri\":\"out.bin\"},{\"uri\":\"in.bin\"},"
+                               "{\"uri\":\"away/secret.bin\"},{\"uri\":\"system.bin\"},{\"uri\":\"sub/back.bin\"}]";
+    DocumentModel model;
+    std::string reason;
+    ASSERT_TRUE(ReadDocumentBytes(Gltf("[]", "", images), folders.Folder(L"document"), model, reason)) << reason;
+    std::string read;
+    for (const ImageFile& file : model.source.imageFiles)
+        read += file.uri + " (" + std::to_string(file.bytes.size()) + " bytes); ";
+    EXPECT_EQ(read, "real.bin (12 bytes); in.bin (12 bytes); sub/back.bin (12 bytes); ");
 }
 
 namespace {

@@ -596,6 +596,10 @@ TEST(Workbench, ADocumentThatCannotBeReadChangesNothing)
 {
     const std::wstring bad = ScratchDirectory() + L"\\bad.gltf";
     WriteText(bad, "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{},{},{},{},{},{},{},{\"children\":[1,2,1000000]}]}");
+    // A number of a million characters, refused before the parser converts it.
+    const std::wstring longNumber = ScratchDirectory() + L"\\long-number.gltf";
+    WriteText(longNumber, "{\"asset\":{\"version\":\"2.0\"},\"nodes\":[{},{},{},{\"translation\":[0,7." +
+                              std::string(999998, '7') + ",0]}]}");
     struct Case {
         std::wstring path;
         std::string line;  // the start of the line on stderr
@@ -603,6 +607,10 @@ TEST(Workbench, ADocumentThatCannotBeReadChangesNothing)
     };
     const Case cases[] = {
         {bad, "workbench: cannot open '" + Utf8Of(bad) + "': nodes/7/children/2: node 1000000 does not exist", ""},
+        {longNumber,
+         "workbench: cannot open '" + Utf8Of(longNumber) +
+             "': nodes/3/translation/1: a number of 1000000 characters, longer than the limit of 64",
+         ""},
         // A file that cannot be read: the system's reason.
         {ScratchDirectory() + L"\\absent.gltf", "workbench: cannot open '" + Utf8Of(ScratchDirectory()) + "\\absent.gltf': ",
          "(0x80070002)"},

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <cctype>
-
 #include "Base64.h"
 #include "DocumentLimits.h"
+#include "FileInsideFolder.h"
 #include "InputFile.h"
 #include "Text.h"
 
@@ -13,69 +12,33 @@ namespace {
 constexpr const char* kDataPrefix = "data:";
 constexpr const char* kBase64Marker = ";base64";  // just before the data's comma
 constexpr std::uint64_t kMaxLength = std::uint64_t(1) << 53;  // JSON's exact whole numbers
-constexpr std::size_t kShownUriBytes = 80;
 constexpr int kFloatComponent = 5126;
 constexpr std::uint64_t kMatrixBytes = 16 * 4;
 constexpr std::uint64_t kMinStride = 4, kMaxStride = 252;
 
-// A URI as a message shows it: printable, and not too long.
-std::string Shown(const std::string& uri)
-{
-    const bool cut = uri.size() > kShownUriBytes;
-    return "'" + PrintableText(uri.substr(0, kShownUriBytes)) + (cut ? "...'" : "'");
-}
-
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-int HexDigit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = static_cast<unsigned char>(std::tolower(c));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// Names the platform opens as devices, whatever the folder or extension.
-bool IsDeviceName(std::string segment)
-{
-    segment = segment.substr(0, segment.find('.'));
-    for (char& c : segment)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : kDevices)
-        if (segment == device)
-            return true;
-    return segment.size() == 4 && (StartsWith(segment, "COM") || StartsWith(segment, "LPT")) &&
-           segment[3] >= '0' && segment[3] <= '9';
-}
-
 // The bytes of the file a relative URI names: a file about to be written
-// there, or the one in the folder.
+// there, or the one the platform opened once it found it inside the
+// document's folder, its size and bytes taken from that open file.
 std::string ExternalBytes(const std::string& uri, DocumentFolder& folder, const std::string& where)
 {
-    const std::wstring relative = PathInsideFolder(uri, where);
+    PathInsideFolder(uri, where);  // a file about to be written is judged by its URI too
     if (folder.pending)
         for (const auto& file : *folder.pending)
             if (file.first == uri)
                 return file.second;
-    if (folder.folder.empty())
-        Refuse(where, Shown(uri) + " is a file beside the document, and this document has no folder");
-    std::wstring path = folder.folder;
-    if (path.back() != L'\\' && path.back() != L'/')
-        path += L'\\';
-    path += relative;
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        Refuse(where, Shown(uri) + " cannot be read: " + ErrorText(HRESULT_FROM_WIN32(GetLastError())));
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        Refuse(where, Shown(uri) + " is a folder, not a file");
-    const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    if (size > folder.budget)
-        Refuse(where, Shown(uri) + " holds " + std::to_string(size) + " bytes: with the document's other files, more than the limit of " +
+    const OwnedFileHandle file = ResolveFileInsideFolder(folder.folder, uri, where);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size))
+        Refuse(where, ShownUri(uri) + " cannot be read: " + ErrorText(HRESULT_FROM_WIN32(GetLastError())));
+    if (static_cast<std::uint64_t>(size.QuadPart) > folder.budget)
+        Refuse(where, ShownUri(uri) + " holds " + std::to_string(size.QuadPart) +
+                          " bytes: with the document's other files, more than the limit of " +
                           std::to_string(kMaxDocumentBytes) + " bytes together");
     std::string bytes, reason;
-    if (!ReadInputFile(path, folder.budget, bytes, reason))
-        Refuse(where, Shown(uri) + " cannot be read: " + reason);
+    if (!ReadOpenFile(file.get(), folder.budget, bytes, reason))
+        Refuse(where, ShownUri(uri) + " cannot be read: " + reason);
     folder.budget -= bytes.size();
     return bytes;
 }
@@ -110,7 +73,7 @@ BufferSource BufferBytes(const Json& buffer, std::size_t index, DocumentFolder& 
         out.bytes = DecodeBase64(text, comma + 1);
         return out;
     }
-    source = Shown(text);
+    source = ShownUri(text);
     out.origin = BufferSource::Origin::File;
     out.uri = text;
     out.bytes = ExternalBytes(text, folder, At(where, "uri"));
@@ -133,52 +96,11 @@ std::uint64_t Base64Bytes(const std::string& text, std::size_t from, const std::
     return length / 4 * 3 - padding;
 }
 
-std::wstring PathInsideFolder(const std::string& uri, const std::string& where)
-{
-    std::string decoded;
-    for (std::size_t at = 0; at < uri.size(); ++at) {
-        if (uri[at] != '%') {
-            decoded += uri[at];
-            continue;
-        }
-        const int high = at + 2 < uri.size() ? HexDigit(static_cast<unsigned char>(uri[at + 1])) : -1;
-        const int low = at + 2 < uri.size() ? HexDigit(static_cast<unsigned char>(uri[at + 2])) : -1;
-        if (high < 0 || low < 0)
-            Refuse(where, Shown(uri) + " is not a valid URI: '%' not followed by two hex digits");
-        decoded += static_cast<char>(high * 16 + low);
-        at += 2;
-    }
-    const std::string outside = Shown(uri) + " is not a file inside the document's folder";
-    if (decoded.empty() || decoded.find_first_of(":*?\"<>|") != std::string::npos || decoded[0] == '/' ||
-        decoded[0] == '\\')
-        Refuse(where, outside);
-    for (unsigned char c : decoded)
-        if (c < 0x20 || c == 0x7F)
-            Refuse(where, outside);
-    std::size_t start = 0;
-    while (start <= decoded.size()) {
-        std::size_t end = decoded.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = decoded.size();
-        const std::string segment = decoded.substr(start, end - start);
-        // The platform drops a name's trailing dots and blanks, so ". ." or
-        // "..." would lead upwards like "..".
-        if (segment.empty() || segment.back() == '.' || segment.back() == ' ' || IsDeviceName(segment))
-            Refuse(where, outside);
-        start = end + 1;
-    }
-    std::wstring path = Wide(decoded);
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = L'\\';
-    return path;
-}
-
 BufferTable CheckBuffers(const Json& document, DocumentFolder& folder, const GlbChunks* glb)
 {
     BufferTable table;
     if (const Json* buffers = Member(document, "buffers")) {
-        RequireArray(*buffers, "buffers", SIZE_MAX, "buffers");
+        RequireArray(*buffers, "buffers", kMaxBuffers, "buffers");
         for (std::size_t i = 0; i < buffers->size(); ++i) {
             const std::string where = At("buffers", i);
             const Json& buffer = (*buffers)[i];
@@ -275,7 +197,7 @@ std::vector<ImageFile> ReadImageFiles(const Json& document, DocumentFolder& fold
     const Json* images = Member(document, "images");
     if (!images)
         return files;
-    RequireArray(*images, "images", SIZE_MAX, "images");
+    RequireArray(*images, "images", kMaxImages, "images");
     for (std::size_t i = 0; i < images->size(); ++i) {
         const Json& image = (*images)[i];
         const Json* uri = image.is_object() ? Member(image, "uri") : nullptr;

@@ -15,10 +15,10 @@
 //
 // A buffer's bytes are a data: URI with base64 data, a GLB's binary chunk
 // (the first buffer, without a URI), or a file named by a relative URI
-// inside the document's folder. Any other URI is refused: absolute paths,
-// drives, URLs, "..", and names the platform takes for devices or shortens
-// (CON, "a. "). Images held in files beside the document are read too,
-// when they can be; any other image URI is kept as text and never followed.
+// inside the document's folder, and nowhere else, whatever its links lead
+// to (FileInsideFolder.h). Images held in files beside the document are
+// read too, when they can be; any other image URI is kept as text and never
+// followed.
 
 // Where a document's relative URIs lead: its folder, or, for a document
 // checked before it is saved, the files about to be written beside it.
@@ -53,7 +53,3 @@ void CheckInverseBindMatrices(const Json& document, const BufferTable& buffers, 
 // The number of bytes base64 text stands for; refuses (naming `where`) text
 // that is not base64 (characters, length, padding).
 std::uint64_t Base64Bytes(const std::string& text, std::size_t from, const std::string& where);
-
-// A relative URI as a path inside the document's folder, percent-decoded
-// and with backslashes; refuses one that could name anything outside it.
-std::wstring PathInsideFolder(const std::string& uri, const std::string& where);

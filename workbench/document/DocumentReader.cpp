@@ -16,43 +16,35 @@
 namespace {
 constexpr int kNumberOverflow = 406;  // nlohmann's id of a number too large for a double
 
-// Listens to the parser only to learn where the text stops being JSON.
-struct JsonErrorLocator : nlohmann::json_sax<Json> {
-    std::size_t byte = 0;
-    int id = 0;
+// The library's own builder of the value, which also keeps where and why
+// the text stops being JSON, so that the text is parsed once. (The builder
+// sits in nlohmann's detail namespace; its error handler is hidden here,
+// since the parser calls the handler of the type it is given.)
+struct LocatingJsonBuilder : nlohmann::detail::json_sax_dom_parser<Json> {
+    explicit LocatingJsonBuilder(Json& root) : json_sax_dom_parser(root, false) {}
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& error)
     {
         byte = position;
         id = error.id;
         return false;
     }
+
+    std::size_t byte = 0;
+    int id = 0;
 };
 
 Json ParseJson(const std::string& text)
 {
     CheckJsonShape(text);
-    JsonErrorLocator locator;
-    if (!Json::sax_parse(text, &locator)) {
-        if (locator.id == kNumberOverflow)
-            Refuse("", "not JSON: a number beyond the range of a double at byte " + std::to_string(locator.byte));
-        Refuse("", "not JSON: a syntax error at byte " + std::to_string(locator.byte));
+    Json document;
+    LocatingJsonBuilder builder(document);
+    if (!Json::sax_parse(text, &builder)) {
+        if (builder.id == kNumberOverflow)
+            Refuse("", "not JSON: a number beyond the range of a double at byte " + std::to_string(builder.byte));
+        Refuse("", "not JSON: a syntax error at byte " + std::to_string(builder.byte));
     }
-    Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded())
-        Refuse("", "not JSON");
     if (!document.is_object())
         Refuse("", "the JSON text is not an object, so not a glTF document");
     return document;

@@ -8,6 +8,7 @@
 #include "ExportedSkeletons.h"
 #include "Failure.h"
 #include "FilePaths.h"
+#include "FileInsideFolder.h"
 #include "GltfWriter.h"
 #include "InputFile.h"
 #include "Text.h"

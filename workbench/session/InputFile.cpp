@@ -37,8 +37,14 @@ bool ReadInputFile(const std::wstring& path, std::uint64_t maxBytes, std::string
         reason = SystemReason(GetLastError());
         return false;
     }
+    return ReadOpenFile(file.Get(), maxBytes, bytes, reason);
+}
+
+bool ReadOpenFile(void* file, std::uint64_t maxBytes, std::string& bytes, std::string& reason)
+{
+    bytes.clear();
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size)) {
+    if (!GetFileSizeEx(file, &size)) {
         reason = SystemReason(GetLastError());
         return false;
     }
@@ -53,7 +59,7 @@ bool ReadInputFile(const std::wstring& path, std::uint64_t maxBytes, std::string
     while (done < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, kLargestRead));
         DWORD read = 0;
-        if (!ReadFile(file.Get(), &bytes[done], chunk, &read, nullptr)) {
+        if (!ReadFile(file, &bytes[done], chunk, &read, nullptr)) {
             reason = SystemReason(GetLastError());
             bytes.clear();
             return false;

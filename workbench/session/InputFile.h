@@ -10,3 +10,7 @@
 // reason in `reason` and `bytes` left empty.
 constexpr std::uint64_t kNoSizeLimit = UINT64_MAX;
 bool ReadInputFile(const std::wstring& path, std::uint64_t maxBytes, std::string& bytes, std::string& reason);
+
+// The same for a file already open for reading (a HANDLE), read from where
+// it stands.
+bool ReadOpenFile(void* file, std::uint64_t maxBytes, std::string& bytes, std::string& reason);

@@ -1,0 +1,328 @@
+// Times the document reader (ReadDocumentBytes) on the worst files it may
+// be handed: each shape is built in memory up to the file-size limit, or as
+// near to it as the reader's other limits let it come, and read or refused
+// once. Prints each shape's size, time and answer, and the slowest; asserts
+// nothing. The goal: at most 2 seconds for every shape.
+//
+// Usage: document_read_bench [TEXT]   only the shapes whose label holds TEXT
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DocumentLimits.h"
+#include "DocumentReader.h"
+
+namespace {
+constexpr double kGoalSeconds = 2.0;
+constexpr std::size_t kShownReasonBytes = 100;
+constexpr std::size_t kFileBytes = kMaxDocumentBytes;
+// A few values go to the document's frame ("asset", its version, "extras").
+constexpr std::size_t kFrameValues = 8;
+constexpr std::size_t kFreeValues = kMaxJsonValues - kFrameValues;
+constexpr std::size_t kNumberChars = kMaxJsonNumberChars;
+
+const std::string kHead = "{\"asset\":{\"version\":\"2.0\"},";
+const std::string kBufferFile = "a.bin";
+const std::string kBufferFileBytes = "abc";
+
+// `open`, then `fill` repeated until the file holds kFileBytes with `close`.
+std::string Padded(const std::string& open, char fill, const std::string& close)
+{
+    std::string text = open;
+    text.append(kFileBytes - open.size() - close.size(), fill);
+    return text + close;
+}
+
+// `open`, items made by `item(i)` with `separator` between them, then
+// `close`: as many as fit into kFileBytes, and at most `count`.
+std::string Filled(const std::string& open, const std::function<std::string(std::size_t)>& item,
+                   const std::string& separator, const std::string& close, std::size_t count)
+{
+    std::string text = open;
+    text.reserve(kFileBytes);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string next = (i ? separator : "") + item(i);
+        if (text.size() + next.size() + close.size() > kFileBytes)
+            break;
+        text += next;
+    }
+    return text + close;
+}
+std::string Filled(const std::string& open, const std::string& item, const std::string& separator,
+                   const std::string& close, std::size_t count)
+{
+    return Filled(open, [&](std::size_t) { return item; }, separator, close, count);
+}
+
+// A number of exactly kNumberChars characters: 1.2345...e-300.
+std::string LongestNumber()
+{
+    const std::string exponent = "e-300";
+    std::string number = "1.";
+    for (std::size_t i = 0; number.size() + exponent.size() < kNumberChars; ++i)
+        number += static_cast<char>('0' + i % 10);
+    return number + exponent;
+}
+
+// The smallest double's half, the hardest rounding there is, cut to
+// kNumberChars characters.
+std::string HalfwayDenormal()
+{
+    const std::string exponent = "e-324";
+    const std::string digits = "2.47032822920623272088284396434110686182529901307162382212792841250337753635";
+    return digits.substr(0, kNumberChars - exponent.size()) + exponent;
+}
+
+// The base64 of `bytes` zero bytes ("AAAA" is three).
+std::string ZeroBase64(std::size_t bytes) { return std::string(bytes / 3 * 4, 'A'); }
+
+// One buffer whose data URI fills the file, ending in `last`.
+std::string DataUriBuffer(char last)
+{
+    constexpr std::size_t kFrameBytes = 128;  // room for the JSON around the data
+    const std::size_t base64Chars = (kFileBytes - kFrameBytes) / 4 * 4;
+    const std::string open = kHead + "\"buffers\":[{\"byteLength\":" + std::to_string(base64Chars / 4 * 3) +
+                             ",\"uri\":\"data:application/octet-stream;base64,";
+    const std::string close = std::string(1, last) + "\"}]}";
+    std::string text = open;
+    text.append(base64Chars - 1, 'A');
+    return text + close;
+}
+
+// 10,000 nodes in chains 250 deep, with names of the longest length, and one
+// skin of 1,024 joints with its inverse bind matrices.
+std::string NodesAtTheirLimits()
+{
+    constexpr std::size_t kChainLength = 250;
+    const std::string name(kMaxNameBytes, 'n');
+    std::string nodes = "[";
+    for (std::size_t i = 0; i < kMaxNodes; ++i) {
+        nodes += i ? "," : "";
+        nodes += "{\"name\":\"" + name + "\",\"translation\":[0.5,1,0],\"rotation\":[0,0,0,1],\"scale\":[1,1,1]";
+        if ((i + 1) % kChainLength != 0 && i + 1 < kMaxNodes)
+            nodes += ",\"children\":[" + std::to_string(i + 1) + "]";
+        nodes += "}";
+    }
+    nodes += "]";
+    std::string joints = "[";
+    for (std::size_t i = 0; i < kMaxJoints; ++i)
+        joints += (i ? "," : "") + std::to_string(i);
+    joints += "]";
+    const std::size_t matrixBytes = kMaxJoints * 64;
+    return kHead + "\"nodes\":" + nodes + ",\"skins\":[{\"joints\":" + joints +
+           ",\"inverseBindMatrices\":0}],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" +
+           std::to_string(kMaxJoints) + ",\"type\":\"MAT4\"}],\"bufferViews\":[{\"buffer\":0,\"byteLength\":" +
+           std::to_string(matrixBytes) + "}],\"buffers\":[{\"byteLength\":" + std::to_string(matrixBytes) +
+           ",\"uri\":\"data:application/octet-stream;base64," + ZeroBase64(matrixBytes + 2) + "\"}]}";
+}
+
+// The processor time this thread has had, in seconds: the machine's other
+// work does not count in it, as it does in the time on the clock.
+double ThreadSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& time) {
+        return static_cast<double>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+void AddWord(std::string& bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A GLB whose binary chunk fills the file.
+std::string LargestGlb()
+{
+    constexpr std::uint32_t kJsonChunk = 0x4E4F534A, kBinaryChunk = 0x004E4942;
+    constexpr std::size_t kHeaderBytes = 12, kChunkHeaderBytes = 8;
+    std::string json = "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":";
+    const std::size_t binary = kFileBytes - kHeaderBytes - 2 * kChunkHeaderBytes - 64;
+    json += std::to_string(binary) + "}]}";
+    while (json.size() % 4)
+        json += ' ';
+    std::string bytes = "glTF";
+    AddWord(bytes, 2);
+    AddWord(bytes, static_cast<std::uint32_t>(kHeaderBytes + 2 * kChunkHeaderBytes + json.size() + binary));
+    AddWord(bytes, static_cast<std::uint32_t>(json.size()));
+    AddWord(bytes, kJsonChunk);
+    bytes += json;
+    AddWord(bytes, static_cast<std::uint32_t>(binary));
+    AddWord(bytes, kBinaryChunk);
+    bytes.append(binary, '\0');
+    return bytes;
+}
+
+// The machine's pace, to read the figures by: one copy of 64 MiB and one
+// pass counting a character in it.
+double YardstickSeconds()
+{
+    const std::string bytes(kFileBytes, 'a');
+    const auto start = std::chrono::steady_clock::now();
+    const std::string copy = bytes;
+    volatile std::size_t count = static_cast<std::size_t>(std::count(copy.begin(), copy.end(), 'b'));
+    static_cast<void>(count);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Shape {
+    const char* label;
+    std::function<std::string()> make;
+    bool inFolder = false;  // read with the bench's folder, which holds kBufferFile
+};
+
+std::vector<Shape> Shapes()
+{
+    const std::string extras = kHead + "\"extras\":";
+    return {
+        {"one number of 64 MiB",
+         [] { return Padded(kHead + "\"nodes\":[{\"translation\":[0,", '1', ",0]}]}"); }},
+        {"a million numbers at the length limit",
+         [=] { return Filled(extras + "[", LongestNumber(), ",", "]}", kFreeValues); }},
+        {"a million halfway denormals at the length limit",
+         [=] { return Filled(extras + "[", HalfwayDenormal(), ",", "]}", kFreeValues); }},
+        {"a million numbers, the last over the length limit",
+         [=] { return Filled(extras + "[", LongestNumber(), ",", ",1" + LongestNumber() + "]}", kFreeValues - 1); }},
+        {"one string of 64 MiB", [=] { return Padded(extras + "\"", 'a', "\"}"); }},
+        {"one string of 64 MiB, broken at its end", [=] { return Padded(extras + "\"", 'a', "\x01\"}"); }},
+        {"one string of \\u escapes", [=] { return Filled(extras + "\"", "\\u00e9", "", "\"}", SIZE_MAX); }},
+        {"a million strings of escapes",
+         [=] {
+             return Filled(extras + "[", "\"\\uD83D\\uDE00\\n\\t\\\"\\\\\\/\\u00e9\\u0000\\b\\f\\r\"", ",", "]}",
+                           kFreeValues);
+         }},
+        {"a name of 64 MiB", [] { return Padded(kHead + "\"nodes\":[{\"name\":\"", 'n', "\"}]}"); }},
+        {"arrays 64 deep, over and over",
+         [=] {
+             const int inner = kMaxJsonDepth - 2;  // the document's object and extras' array hold them
+             return Filled(extras + "[", std::string(inner, '[') + std::string(inner, ']'), ",", "]}",
+                           kFreeValues / (inner + 1));
+         }},
+        {"a million values, then one level too deep",
+         [=] {
+             const std::string tooDeep = std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']');
+             return Filled(extras + "[", "0", ",", "," + tooDeep + "]}", kFreeValues - kMaxJsonDepth);
+         }},
+        {"a million zeros", [=] { return Filled(extras + "[", "0", ",", "]}", kFreeValues); }},
+        {"a million and one zeros", [=] { return Filled(extras + "[", "0", ",", "]}", kMaxJsonValues + 1); }},
+        {"half a million empty objects", [=] { return Filled(extras + "[", "{}", ",", "]}", kFreeValues / 2); }},
+        {"one object of a million keys",
+         [=] {
+             return Filled(extras + "{", [](std::size_t i) { return "\"k" + std::to_string(i) + "\":0"; }, ",", "}}",
+                           kFreeValues);
+         }},
+        {"a million 60-byte keys alike but for their end",
+         [=] {
+             const std::string prefix(50, 'k');
+             const auto key = [&](std::size_t i) { return "\"" + prefix + std::to_string(1000000000 + i) + "\":0"; };
+             return Filled(extras + "{", key, ",", "}}", kFreeValues);
+         }},
+        {"one key of 64 MiB", [=] { return Padded(extras + "{\"", 'k', "\":0}}"); }},
+        {"keys of 4 MiB alike but for their end",
+         [=] {
+             const std::string prefix(4u << 20, 'k');
+             const auto key = [&](std::size_t i) { return "\"" + prefix + std::to_string(i % 16) + "\":0"; };
+             return Filled(extras + "{", key, ",", "}}", 16);
+         }},
+        {"a number past the length limit under a key of 64 MiB",
+         [=] { return Padded(extras + "{\"", 'k', "\":" + std::string(kNumberChars + 1, '1') + "}}"); }},
+        {"a data URI of 64 MiB", [] { return DataUriBuffer('A'); }},
+        {"a data URI of 64 MiB that is not base64 at its end", [] { return DataUriBuffer('*'); }},
+        {"a third of a million small data URIs, over the buffer limit",
+         [] {
+             return Filled(kHead + "\"buffers\":[", "{\"byteLength\":3,\"uri\":\"data:;base64,AAAA\"}", ",", "]}",
+                           kFreeValues / 3);
+         }},
+        {"a third of a million buffer views",
+         [] {
+             return Filled(kHead + "\"buffers\":[{\"byteLength\":3,\"uri\":\"data:;base64,AAAA\"}],\"bufferViews\":[",
+                           "{\"buffer\":0,\"byteLength\":3}", ",", "]}", kFreeValues / 3);
+         }},
+        {"1,024 buffers naming one file, the most there may be",
+         [] {
+             return Filled(kHead + "\"buffers\":[",
+                           "{\"byteLength\":" + std::to_string(kBufferFileBytes.size()) + ",\"uri\":\"" + kBufferFile +
+                               "\"}",
+                           ",", "]}", kMaxBuffers);
+         },
+         true},
+        {"nodes, joints and names at their limits", NodesAtTheirLimits},
+        {"a GLB of 64 MiB", LargestGlb},
+        {"64 MiB of blanks", [] { return Padded("", ' ', "{\"asset\":{\"version\":\"2.0\"}}"); }},
+        {"64 MiB of blanks, then a syntax error", [] { return Padded("{", ' ', "x}"); }},
+    };
+}
+
+// A folder in the temporary folder holding kBufferFile; removed at the end.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        m_path = std::wstring(temp) + L"tarsiven-document-read-bench\\";
+        CreateDirectoryW(m_path.c_str(), nullptr);
+        const HANDLE file = CreateFileW(File().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, kBufferFileBytes.data(), static_cast<DWORD>(kBufferFileBytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ~BenchFolder()
+    {
+        DeleteFileW(File().c_str());
+        RemoveDirectoryW(m_path.c_str());
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring File() const { return m_path + std::wstring(kBufferFile.begin(), kBufferFile.end()); }
+    std::wstring m_path;
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string only = argc > 1 ? argv[1] : "";
+    const BenchFolder folder;
+    std::printf("Yardstick: copying 64 MiB and counting a character in it takes %.3f s\n", YardstickSeconds());
+    std::printf("Reading documents: each shape read or refused once through ReadDocumentBytes (goal: %.0f s each);\n"
+                "the time on the clock, then the processor time of the reading thread\n",
+                kGoalSeconds);
+    double slowest = 0;
+    std::string slowestLabel;
+    for (const Shape& shape : Shapes()) {
+        if (std::string(shape.label).find(only) == std::string::npos)
+            continue;
+        const std::string bytes = shape.make();
+        DocumentModel model;
+        std::string reason;
+        const auto start = std::chrono::steady_clock::now();
+        const double startCpu = ThreadSeconds();
+        const bool read = ReadDocumentBytes(bytes, shape.inFolder ? folder.Path() : L"", model, reason);
+        const double cpu = ThreadSeconds() - startCpu;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string answer = read ? "read: " + std::to_string(model.bones.size()) + " bones"
+                                        : "refused: " + reason.substr(0, kShownReasonBytes) +
+                                              (reason.size() > kShownReasonBytes ? "..." : "");
+        std::printf("%-55s %6.1f MiB %7.3f s %7.3f s  %s\n", shape.label, static_cast<double>(bytes.size()) / (1 << 20),
+                    seconds, cpu, answer.c_str());
+        std::fflush(stdout);
+        if (seconds > slowest) {
+            slowest = seconds;
+            slowestLabel = shape.label;
+        }
+    }
+    std::printf("Slowest: %.3f s (%s), goal %.0f s\n", slowest, slowestLabel.c_str(), kGoalSeconds);
+    return 0;
+}
