@@ -1,6 +1,7 @@
 // The document reader in-process: a corpus of good and bad files, each with
-// the answer it must get; a fuzz run of mutated files; and the created
-// skeletons in the host's document.
+// the answer it must get; files beside the document reached through links;
+// a fuzz run of mutated files; and the created skeletons in the host's
+// document.
 
 #include <gtest/gtest.h>
 
