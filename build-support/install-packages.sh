@@ -11,6 +11,7 @@ packages=(
   wine wine64 wine32:i386 libwine-dev
   qemu-user-static
   xvfb xdotool imagemagick
+  zip unzip                 # the release package (package.sh) and its test
 )
 # Extra packages for the demo's picture; the caller may pass more.
 packages+=("$@")

@@ -122,6 +122,12 @@ done
 
 echo "== test cases per architecture"
 printf '%s\n' "${summary[@]}"
+# The release package, which the i686 suite makes (package_build) and checks.
+if [ -z "$filter" ] && [[ " ${archs[*]} " == *" i686 "* ]]; then
+  for zip in build/package/Tarsiven-*.zip; do
+    [ -e "$zip" ] && echo "package: $zip, $(stat -c %s "$zip") bytes"
+  done
+fi
 if [ -n "$filter" ] && [ $((passed + failed)) -eq 0 ]; then
   echo "run-tests: no test case matches '$filter'"
   status=1

@@ -17,7 +17,11 @@
 #     its two skeletons asks before replacing the second one's file;
 #  5. files named on the command line that cannot be written: closing says
 #     why and asks the question, Yes saves elsewhere, and the run ends with
-#     exit code 1 (the files it was asked for are not there).
+#     exit code 1 (the files it was asked for are not there);
+#  6. a picture alone (--svg) is not the document: two drags, Alt+F4 asks
+#     the question (Cancel keeps the window); while a third drag is held,
+#     Ctrl+Z waits for its end, and Ctrl+Q ends it first, building nothing,
+#     and the question follows.
 #
 # Usage: document_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
@@ -174,5 +178,43 @@ answer_file_dialog "Save As" "$out/rescued.gltf"
 await_exit 1
 grep -q '"name":"Skeleton 1"' "$out/rescued.gltf" 2>/dev/null && pass "Yes saved the skeleton elsewhere" \
   || fail "no rescued.gltf"
+
+# 6: the picture written on closing does not save the document.
+start_window picture --svg "Z:$out/picture.svg"
+drag -10 6 -4 -6
+drag 1 8 7 -4
+press_close
+if question_appears; then
+  pass "--svg alone: Alt+F4 after two drags asks the question"
+  shot picture-question
+  answer_question Escape
+else
+  fail "--svg alone: Alt+F4 closed without the question"
+fi
+kill -0 "$wine_pid" 2>/dev/null && pass "Cancel keeps the window open" || fail "Cancel closed the window"
+press_and_drag -2 -4 "$(px 2)" "$(py -12)"
+settle picture-held disc_shown || fail "no disc while the third drag is held"
+xdotool key ctrl+z
+wait_for_line '^Status: Finish the drag first$' 3 && pass "Ctrl+Z during a drag waits for its end" \
+  || fail "Ctrl+Z during a drag: no 'Finish the drag first'"
+xdotool key ctrl+q
+if question_appears; then
+  pass "Ctrl+Q during a drag asks the question"
+  wait_for_line '^Status: Drag cancelled: the window is closing; nothing was built$' \
+    && pass "the drag ended first, building nothing" || fail "Ctrl+Q did not end the drag"
+  settle quit-question no_disc && pass "no disc behind the question" \
+    || fail "the disc stays behind the question ($(red_in_view quit-question) red pixels)"
+  release  # the button comes up while the question shows
+  answer_question n
+else
+  fail "Ctrl+Q during a drag: no question"
+  release
+fi
+await_exit 0
+grep -q '^Window closed: 2 skeletons, 2 undo steps, 0 redo steps$' "$out/picture.txt" \
+  && pass "two skeletons: the held drag made none" \
+  || fail "after Ctrl+Q: $(grep '^Window closed' "$out/picture.txt" || echo nothing)"
+grep -q '42 bones in 2 skeletons;' "$out/picture.svg" 2>/dev/null && pass "the picture was written, both skeletons in it" \
+  || fail "no picture of two skeletons"
 
 end_test

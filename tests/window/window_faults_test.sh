@@ -64,7 +64,7 @@ if question_appears; then
 else
   fail "no message box when the host refused the document's bones"
 fi
-grep -q "^workbench: cannot open '.*one-bone\.gltf': the host created 0 of its 1 bones$" "$out/open-refused.stderr" \
+grep -q "^workbench: cannot open '.*one-bone\.gltf': the host created 0 of its 1 bone$" "$out/open-refused.stderr" \
   && pass "stderr says how many bones the host created" || fail "stderr: $(cat "$out/open-refused.stderr")"
 [ "$(window_title)" = "Untitled* - Tarsiven workbench" ] && pass "the document stays untitled, with changes" \
   || fail "title after the refused bones: $(window_title)"

@@ -94,6 +94,15 @@ TEST(WorkbenchOptions, MalformedInputIsAUsageErrorWithOneLine)
         {{L"--fail", L"IHostViews::DrawMesh=null"},
          "--fail IHostViews::DrawMesh expects the mode fail, nothing (it hands back no interface, so not null), got "
          "'null'"},
+        {{L"--fail", L"OutputFiles::PutInPlace"},
+         "--fail OutputFiles::PutInPlace expects the number of the output file that fails, from 1 to 2147483647, got ''"},
+        {{L"--fail", L"OutputFiles::PutInPlace=0"},
+         "--fail OutputFiles::PutInPlace expects the number of the output file that fails, from 1 to 2147483647, got '0'"},
+        {{L"--fail", L"OutputFiles::PutInPlace=fail"},
+         "--fail OutputFiles::PutInPlace expects the number of the output file that fails, from 1 to 2147483647, got "
+         "'fail'"},
+        {{L"--svg", L"a.svg", L"--bvh", L".\\A.SVG"},
+         "the picture file 'a.svg' and the BVH file '.\\A.SVG' are one file: each output needs a file of its own"},
         {{L"--module", L""}, "option --module expects a file name, got ''"},
         {{L"--set", L"NumSides"}, "--set expects Name=Value, got 'NumSides'"},
         {{L"--set", L"=3"}, "--set expects Name=Value, got '=3'"},
@@ -138,6 +147,12 @@ TEST(WorkbenchOptions, FaultsNameAHostMethodAndHowItMisbehaves)
     }
     EXPECT_FALSE(options.listFaults);
     EXPECT_TRUE(ParseOptions({L"--fail", L"list"}).listFaults);
+    EXPECT_EQ(options.failingOutput, 0u);
+
+    // The output files' fault: the K-th file put in place fails.
+    const Options output = ParseOptions({L"--fail", L"OutputFiles::PutInPlace=2"});
+    EXPECT_EQ(output.failingOutput, 2u);
+    EXPECT_TRUE(output.faults.empty());
 
     // A bone's fault key reaches every bone; a bone's own fault comes first.
     FaultPlan plan;

@@ -1,6 +1,7 @@
-// The files of a run are written all or none: a failure of any one leaves
-// every previous file byte for byte and no temporary file behind, and its
-// message names the file and the system's reason.
+// The files of a run are written all or none: a failure of any one, before
+// or while they are put in place, leaves every previous file byte for byte
+// and no temporary or backup file behind, and its message names the file and
+// the system's reason.
 
 #include <windows.h>
 
@@ -12,48 +13,10 @@
 #include "ExportReaders.h"
 #include "Failure.h"
 #include "OutputFile.h"
+#include "Text.h"
 #include "WorkbenchRun.h"
 
 namespace {
-// A folder of its own for one case, emptied and removed at the end.
-class CaseFolder {
-public:
-    explicit CaseFolder(const std::wstring& name) : m_path(ScratchDirectory() + L"\\" + name)
-    {
-        CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~CaseFolder()
-    {
-        for (const std::wstring& name : Names()) {
-            const std::wstring path = m_path + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!DeleteFileW(path.c_str()))
-                RemoveDirectoryW(path.c_str());
-        }
-        RemoveDirectoryW(m_path.c_str());
-    }
-    std::wstring operator/(const wchar_t* name) const { return m_path + L"\\" + name; }
-
-    // The names of what the folder holds, in the order the system lists them.
-    std::vector<std::wstring> Names() const
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((m_path + L"\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do
-            if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..")
-                names.push_back(found.cFileName);
-        while (FindNextFileW(search, &found));
-        FindClose(search);
-        return names;
-    }
-
-private:
-    std::wstring m_path;
-};
-
 // Runs WriteAll and returns its message, or "" when it succeeded.
 std::string Failure(const OutputFiles& files)
 {
@@ -80,8 +43,8 @@ TEST(OutputFiles, ReplaceTheirTargetsAndLeaveNoTemporaryFile)
     CaseFolder folder(L"replace");
     WriteText(folder / L"picture.svg", "previous picture, longer than the new one");
     OutputFiles files;
-    files.Add(folder / L"picture.svg", "new", "picture");
-    files.Add(folder / L"skeleton.bvh", std::string("\0\r\n", 3), "BVH");  // bytes as they are
+    files.Add(folder / L"picture.svg", "new", FileKind::Picture);
+    files.Add(folder / L"skeleton.bvh", std::string("\0\r\n", 3), FileKind::Bvh);  // bytes as they are
     EXPECT_EQ(Failure(files), "");
     EXPECT_EQ(ReadFileText(folder / L"picture.svg"), "new");
     EXPECT_EQ(ReadFileText(folder / L"skeleton.bvh"), std::string("\0\r\n", 3));
@@ -127,9 +90,9 @@ TEST(OutputFiles, AFailureOfAnyOneReplacesNoneAndNamesTheFileAndTheReason)
         }
 
         OutputFiles files;
-        files.Add(folder / L"picture.svg", "new picture", "picture");
-        files.Add(middle, "new glTF", "glTF");
-        files.Add(folder / L"skeleton.bvh", "new BVH", "BVH");
+        files.Add(folder / L"picture.svg", "new picture", FileKind::Picture);
+        files.Add(middle, "new glTF", FileKind::Gltf);
+        files.Add(folder / L"skeleton.bvh", "new BVH", FileKind::Bvh);
         const std::string message = Failure(files);
         if (held != INVALID_HANDLE_VALUE)
             CloseHandle(held);
@@ -145,4 +108,72 @@ TEST(OutputFiles, AFailureOfAnyOneReplacesNoneAndNamesTheFileAndTheReason)
         }
         EXPECT_EQ(CountNamesStartingWith(folder.Names(), L"wb~"), 0u) << "a temporary file was left behind";
     }
+}
+
+// The files are put in place one after another; when the k-th cannot be (here
+// a sharing violation, as when another program opens its target just then),
+// those before it get their previous content back, a new one is deleted
+// again, and no temporary or backup file is left. The message names the ones
+// put back.
+TEST(OutputFiles, OneThatCannotBePutInPlacePutsBackThoseBeforeIt)
+{
+    struct Case {
+        size_t failing;
+        const wchar_t* failingName;
+        const char* start;         // the message up to the system's reason
+        std::vector<const wchar_t*> putBack;
+    };
+    const Case cases[] = {
+        {1, L"picture.svg", "cannot write the picture file '", {}},
+        {2, L"skeleton.gltf", "cannot write the glTF file '", {L"picture.svg"}},
+        {3, L"skeleton.bvh", "cannot write the BVH file '", {L"picture.svg", L"skeleton.gltf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        CaseFolder folder(L"put-back-" + std::to_wstring(c.failing));
+        WriteText(folder / L"picture.svg", "previous picture");
+        WriteText(folder / L"skeleton.bvh", "previous BVH");  // the glTF file is new
+
+        OutputFiles files;
+        files.Add(folder / L"picture.svg", "new picture", FileKind::Picture);
+        files.Add(folder / L"skeleton.gltf", "new glTF", FileKind::Gltf);
+        files.Add(folder / L"skeleton.bvh", "new BVH", FileKind::Bvh);
+        files.FailPuttingInPlace(c.failing);
+        const std::string message = Failure(files);
+
+        std::string putBack;
+        for (const wchar_t* name : c.putBack)
+            putBack += std::string(putBack.empty() ? "" : ", ") + "'" + Utf8(folder / name) + "'";
+        const std::string start = c.start + Utf8(folder / c.failingName) + "': ";
+        const std::string end =
+            "(0x80070020)" + (putBack.empty() ? "" : "; the files already written were put back as they were: " + putBack);
+        EXPECT_EQ(message.rfind(start, 0), 0u) << message;
+        ASSERT_GE(message.size(), end.size()) << message;
+        EXPECT_EQ(message.substr(message.size() - end.size()), end) << message;
+        EXPECT_EQ(ReadFileText(folder / L"picture.svg"), "previous picture");
+        EXPECT_EQ(ReadFileText(folder / L"skeleton.bvh"), "previous BVH");
+        EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"picture.svg", L"skeleton.bvh"}))
+            << "the new glTF file, a temporary or a backup file was left";
+    }
+}
+
+// Two outputs for one file are refused as a usage error, naming both as they
+// were given, before anything is written.
+TEST(OutputFiles, TwoForOneFileAreRefusedBeforeAnyIsWritten)
+{
+    CaseFolder folder(L"one-file");
+    OutputFiles files;
+    files.Add(folder / L"picture.svg", "new picture", FileKind::Picture);
+    files.Add(folder / L"skeleton.gltf", "new glTF", FileKind::Gltf);
+    files.Add(folder / L"SKELETON.GLTF", "new GLB", FileKind::Glb);
+    try {
+        files.WriteAll();
+        ADD_FAILURE() << "written";
+    } catch (const WorkbenchError& error) {
+        EXPECT_EQ(error.exitCode, kExitUsage);
+        EXPECT_EQ(error.message, "the glTF file '" + Utf8(folder / L"skeleton.gltf") + "' and the GLB file '" +
+                                     Utf8(folder / L"SKELETON.GLTF") +
+                                     "' are one file: each output needs a file of its own");
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>()) << "something was written";
 }

@@ -253,7 +253,7 @@ TEST(Picture, TheCaptionNamesTheViewTypeAndTheGesture)
                                          "button-up; snap off."),
               std::string::npos)
         << picture.svg.Caption();
-    EXPECT_NE(picture.svg.Caption().find("21 bones in 1 skeleton(s); preview disc as last painted: 33 vertices, "
+    EXPECT_NE(picture.svg.Caption().find("21 bones in 1 skeleton; preview disc as last painted: 33 vertices, "
                                          "64 faces, centre (2, 0, -3), extents 2 x 0 x 4."),
               std::string::npos)
         << picture.svg.Caption();
@@ -332,7 +332,7 @@ TEST(Picture, HugeAndNonFinitePositionsAreReportedInTheCaptionNotDrawnOffThePane
         ExpectPanelsHoldTheirContent(picture, skeleton);
         EXPECT_NE(picture.svg.Caption().find("Not finite, left out of the picture: abdomen, chest."), std::string::npos)
             << picture.svg.Caption();
-        EXPECT_NE(picture.svg.Caption().find("4 bones in 1 skeleton(s); no preview disc was painted."),
+        EXPECT_NE(picture.svg.Caption().find("4 bones in 1 skeleton; no preview disc was painted."),
                   std::string::npos);
         for (const SvgPanel& panel : picture.svg.panels)
             for (const SvgElement& e : panel.elements)

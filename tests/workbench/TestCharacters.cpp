@@ -9,8 +9,6 @@ struct Box {
     BodyPart part;
 };
 
-constexpr int kVoxelsTall = 100;
-
 // The character's boxes and joints, in metres.
 std::vector<Box> Boxes(const Proportions& p, std::map<std::string, std::array<double, 3>>& joints)
 {
@@ -79,7 +77,7 @@ TestCharacter MakeCharacter(const Proportions& proportions)
     TestCharacter character;
     character.height = proportions.height;
     const std::vector<Box> boxes = Boxes(proportions, character.joints);
-    const double voxel = proportions.height / kVoxelsTall;
+    const double voxel = proportions.height / proportions.voxelsTall;
     // The voxel grid covers every box, with a border.
     double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
     for (const Box& b : boxes) {

@@ -9,7 +9,7 @@
 // T-posed humanoid characters made by the tests, as glTF has them: y up,
 // facing +z, one unit a metre, the character's left on +x. Each is one
 // closed, connected mesh (the surface of a union of boxes, filled into
-// voxels of a hundredth of the height), each vertex labelled with its body
+// voxels (a hundredth of the height unless asked otherwise)), each vertex labelled with its body
 // part, and each has its own joints, where the tool's bones belong, worked
 // out from its proportions.
 
@@ -22,6 +22,7 @@ struct Proportions {
     double head;    // the head's size, 1 for an average adult
     bool hat;       // a hat floating beside the head: a piece of its own
     bool armsDown = false;  // the arms hanging beside the torso: no T-pose
+    int voxelsTall = 100;   // the voxels over the height: the mesh's fineness
 };
 
 struct TestCharacter {

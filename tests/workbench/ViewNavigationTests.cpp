@@ -10,6 +10,7 @@
 #include "DragInView.h"
 #include "ViewDrawing.h"
 #include "ViewNavigation.h"
+#include "WholeNumbers.h"
 
 namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -247,7 +248,7 @@ TEST(ViewNavigation, GridLinesAreCountedAndNoneWhereWholeNumbersRunTogether)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.low << " to " << c.high);
-        const WholeNumbers numbers = WholeNumbersBetween(c.low, c.high);
+        const WholeNumbers numbers = WholeNumbersBetween(c.low, c.high, kMostGridLines);
         EXPECT_EQ(numbers.count, c.count);
         if (c.count > 0) {
             EXPECT_EQ(numbers.first, c.first);

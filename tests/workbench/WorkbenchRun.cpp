@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -63,6 +64,38 @@ std::wstring ScratchDirectory()
         CreateDirectoryW(directory.c_str(), nullptr);
     }
     return directory;
+}
+
+CaseFolder::CaseFolder(const std::wstring& name) : m_path(ScratchDirectory() + L"\\" + name)
+{
+    CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+CaseFolder::~CaseFolder()
+{
+    for (const std::wstring& name : Names()) {
+        const std::wstring path = m_path + L"\\" + name;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!DeleteFileW(path.c_str()))
+            RemoveDirectoryW(path.c_str());
+    }
+    RemoveDirectoryW(m_path.c_str());
+}
+
+std::vector<std::wstring> CaseFolder::Names() const
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((m_path + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..")
+            names.push_back(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void WriteText(const std::wstring& path, const std::string& text)

@@ -18,6 +18,23 @@ std::wstring TestProgramDirectory();
 
 // A scratch directory of this test process, made on first use.
 std::wstring ScratchDirectory();
+
+// A folder of its own for one case, in the scratch directory, emptied and
+// removed at the end.
+class CaseFolder {
+public:
+    explicit CaseFolder(const std::wstring& name);
+    ~CaseFolder();
+    CaseFolder(const CaseFolder&) = delete;
+    CaseFolder& operator=(const CaseFolder&) = delete;
+    std::wstring operator/(const wchar_t* name) const { return m_path + L"\\" + name; }
+
+    // The names of what the folder holds, sorted.
+    std::vector<std::wstring> Names() const;
+
+private:
+    std::wstring m_path;
+};
 void WriteText(const std::wstring& path, const std::string& text);
 
 // The lines of a text, without their line ends.

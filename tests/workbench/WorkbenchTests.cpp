@@ -241,7 +241,7 @@ TEST(Workbench, OptionsAndInjectedFaultsShapeTheRun)
     const Case cases[] = {
         {{L"--set", L"NumSides=300"}, {"    NumSides = 256", "    preview mesh: 257 vertices, 512 faces"}},
         {{L"--set", L"NumSides=0", L"--set", L"Corvalish=False"},
-         {"    NumSides = 1", "    Corvalish = False", "    preview mesh: 2 vertices, 1 faces"}},
+         {"    NumSides = 1", "    Corvalish = False", "    preview mesh: 2 vertices, 1 face"}},
         // A gesture of one's own in the top view, without snapping. The top
         // view looks down onto the x-z plane with -z up the screen, so the
         // pixels land on (1, 0, -1) and (3, 0, -5): width 2, height 0 (the
@@ -267,11 +267,12 @@ TEST(Workbench, OptionsAndInjectedFaultsShapeTheRun)
           "    document.GetEditContext   <- injected fault: fails with E_FAIL (0x80004005)"}},
         // Every bone refuses children: only the root is built.
         {{L"--fail", L"IHostBone::AddChildBone=null", L"--journal"},
-         {"Skeleton: 1 bones",
+         {"Skeleton: 1 bone",
           "    bone:hip.AddChildBone \"abdomen\" 2 [1 0 0 0 0 1 0 0 0 0 1 0 0 1 0 1]   <- injected fault: answers S_OK "
           "and hands back null"}},
         {{L"--fail", L"list"},
-         {"IHostDocument::GetEditContext   (modes fail, nothing, null)", "IHostViews::DrawMesh   (modes fail, nothing)"}},
+         {"IHostDocument::GetEditContext   (modes fail, nothing, null)", "IHostViews::DrawMesh   (modes fail, nothing)",
+          "OutputFiles::PutInPlace   (mode K: the K-th file put in place fails)"}},
     };
     for (const Case& c : cases) {
         WorkbenchRun run = RunWorkbench(c.arguments);
@@ -352,6 +353,71 @@ TEST(Workbench, AnOutputFileThatCannotBeWrittenGivesTheSystemsReason)
     EXPECT_NE(lines[0].find("(0x80070003)"), std::string::npos) << run.err;
     EXPECT_EQ(GetFileAttributesW(svg.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(bvh.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The third of three output files cannot be put in place (the fault stands
+// for another program opening it just then): the two before it, one
+// replaced and one new, are put back as they were, and the run ends with
+// exit code 1 and one line naming them.
+TEST(Workbench, AnOutputFileThatCannotBePutInPlacePutsBackTheOthers)
+{
+    CaseFolder folder(L"put-back");
+    WriteText(folder / L"run.svg", "previous picture");
+    WriteText(folder / L"run.bvh", "previous BVH");
+    const WorkbenchRun run = RunWorkbench({L"--svg", folder / L"run.svg", L"--gltf", folder / L"run.gltf", L"--bvh",
+                                           folder / L"run.bvh", L"--fail", L"OutputFiles::PutInPlace=3"});
+    EXPECT_EQ(run.exitCode, 1u) << run.err;
+    EXPECT_TRUE(HasLine(run.out, "Fault: OutputFiles::PutInPlace fails at output file 3, as if another program held it"))
+        << run.out;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    const std::string start = "workbench: cannot write the BVH file '" + Utf8Of(folder / L"run.bvh") + "': ";
+    const std::string end = "(0x80070020); the files already written were put back as they were: '" +
+                            Utf8Of(folder / L"run.svg") + "', '" + Utf8Of(folder / L"run.gltf") + "'";
+    EXPECT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+    ASSERT_GE(lines[0].size(), end.size()) << lines[0];
+    EXPECT_EQ(lines[0].substr(lines[0].size() - end.size()), end) << lines[0];
+    EXPECT_EQ(ReadFileText(folder / L"run.svg"), "previous picture");
+    EXPECT_EQ(ReadFileText(folder / L"run.bvh"), "previous BVH");
+    EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"run.bvh", L"run.svg"}))
+        << "the new glTF file, a temporary or a backup file was left";
+}
+
+// Two outputs for one file, as the platform compares names, end the run with
+// exit code 2 and write nothing: named so on the command line (refused before
+// anything runs), or through the numbered BVH file of a second skeleton
+// (refused once the skeletons are known, as the files are about to be
+// written).
+TEST(Workbench, TwoOutputsForOneFileAreAUsageErrorAndWriteNothing)
+{
+    CaseFolder folder(L"one-file");
+    // A document of one skeleton; a gesture on it makes the second.
+    const WorkbenchRun made = RunWorkbench({L"--gltf", folder / L"one.gltf"});
+    ASSERT_EQ(made.exitCode, 0u) << made.err;
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::string message;
+        bool reported;  // whether the run got as far as printing the document
+    };
+    const Case cases[] = {
+        {{L"--gltf", folder / L"x", L"--glb", folder / L"X"},
+         "workbench: the glTF file '" + Utf8Of(folder / L"x") + "' and the GLB file '" + Utf8Of(folder / L"X") +
+             "' are one file: each output needs a file of its own\n",
+         false},
+        {{L"--open", folder / L"one.gltf", L"--down", L"275,46", L"--drag", L"590,690", L"--bvh", folder / L"s.bvh",
+          L"--svg", folder / L"s-2.bvh"},
+         "workbench: the picture file '" + Utf8Of(folder / L"s-2.bvh") + "' and the BVH file '" +
+             Utf8Of(folder / L"s-2.bvh") + "' are one file: each output needs a file of its own\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const WorkbenchRun run = RunWorkbench(c.arguments);
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(HasLine(run.out, "Skeleton: 42 bones"), c.reported) << run.out;
+        EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"one.gltf"}) << "something was written";
+    }
 }
 
 TEST(Workbench, ScriptsDriveTheToolThroughThePlatformScriptEngine)

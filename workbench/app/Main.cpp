@@ -64,20 +64,16 @@ private:
     IVisualPlugin& m_tool;
 };
 
-std::string Counted(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // The run's files, all or none: the picture, drawn with `view`, and the
 // exports. Throws WorkbenchError when they cannot be made or written.
 ExportReport WriteRunFiles(SubstituteHost& host, const Document& document, const Options& options,
                            const Gesture& view)
 {
     OutputFiles outputs;
+    outputs.FailPuttingInPlace(options.failingOutput);
     if (!options.svgPath.empty()) {
         const TriangleMesh meshes = document.Triangles();
-        outputs.Add(options.svgPath, SvgPicture(host, view, &meshes), "picture");
+        outputs.Add(options.svgPath, SvgPicture(host, view, &meshes), FileKind::Picture);
     }
     ExportReport exported =
         ExportSkeletons(document, host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
@@ -119,20 +115,22 @@ int Run(Options options)
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
     ToolIdentity identity = AskIdentity(tool);
-    PrintText("Module: " + Utf8(module.Path()) + " (offers " + std::to_string(module.ToolCount()) + " tool" +
-          (module.ToolCount() == 1 ? "" : "s") + ")\n");
+    PrintText("Module: " + Utf8(module.Path()) + " (offers " + Counted(module.ToolCount(), "tool", "tools") + ")\n");
     PrintText("Tool: " + identity.name + "\nVersion: " + identity.version + "\nDescription: " + identity.description +
           "\nIcon: " + identity.icon + "\n\n");
     if (!options.openPath.empty())
         PrintText("Opened: " + Utf8(options.openPath) + " (" + Counted(openedSkeletons, "skeleton", "skeletons") +
-              ", " + Counted(openedBones, "bone", "bones") + ")\n\n");
+                  ", " + Counted(openedBones, "bone", "bones") + ")\n\n");
 
     // Faults are in place before the tool first meets the host.
     for (const FaultRequest& request : options.faults) {
         host.faults().Set(request.key, request.fault);
         PrintText("Fault: " + request.method + " " + DescribeFault(request.fault) + "\n");
     }
-    if (!options.faults.empty())
+    if (options.failingOutput)
+        PrintText("Fault: OutputFiles::PutInPlace fails at output file " + std::to_string(options.failingOutput) +
+                  ", as if another program held it\n");
+    if (!options.faults.empty() || options.failingOutput)
         PrintText("\n");
 
     Attachment attachment(tool, host);
@@ -164,6 +162,7 @@ int Run(Options options)
                     closeFailure = error;
                     throw;
                 }
+                return !options.gltfPath.empty() || !options.glbPath.empty();  // the document itself
             };
         RunWindow(tool, host, document, options.gesture, writeOnClose, options.openPath);
         // The panel as the user left it, then the document, as a batch run prints them.
@@ -219,7 +218,7 @@ int wmain(int argc, wchar_t** argv)
             return kExitSuccess;
         }
         if (options.listFaults) {
-            PrintText("Host methods that --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
+            PrintText("What --fail INTERFACE::METHOD[=MODE] can make misbehave:\n" + FaultListText());
             return kExitSuccess;
         }
         return Run(options);

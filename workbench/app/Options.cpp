@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Failure.h"
+#include "OutputFile.h"
 #include "Text.h"
 #include "ViewSetup.h"
 #include "ViewTypes.h"
@@ -88,6 +89,10 @@ void AddSetting(const std::wstring& text, Options& options, ParseState&)
     options.settings.push_back({text.substr(0, equals), text.substr(equals + 1)});
 }
 
+// The output files' fault, beside the host's methods: the K-th file fails as
+// it is put in place.
+const char kOutputFault[] = "OutputFiles::PutInPlace";
+
 void AddFault(const std::wstring& text, Options& options, ParseState&)
 {
     if (text == L"list") {
@@ -97,6 +102,16 @@ void AddFault(const std::wstring& text, Options& options, ParseState&)
     const std::string request = Utf8(text);
     size_t equals = request.find('=');
     const std::string method = request.substr(0, equals);
+    if (method == kOutputFault) {
+        const std::string number = equals == std::string::npos ? "" : request.substr(equals + 1);
+        const long long most = std::numeric_limits<std::int32_t>::max();
+        long long k = 0;
+        if (!ParseWhole(Wide(number), 1, most, &k))
+            Malformed(std::string("--fail ") + kOutputFault + " expects the number of the output file that fails, " +
+                      "from 1 to " + std::to_string(most) + ", got '" + number + "'");
+        options.failingOutput = static_cast<size_t>(k);
+        return;
+    }
     const std::string mode = equals == std::string::npos ? "fail" : request.substr(equals + 1);
     const FaultableMethod* found = nullptr;
     for (const FaultableMethod& candidate : FaultableMethods())
@@ -174,7 +189,7 @@ const std::vector<OptionRow>& OptionTable()
         {"--fail", "INTERFACE::METHOD[=MODE]",
          "make a host method misbehave: MODE `fail` answers E_FAIL (the default), `nothing` answers S_OK and writes "
          "no outputs, `null` answers S_OK and hands back a null interface (repeatable; `--fail list` lists the "
-         "methods)",
+         "methods); `OutputFiles::PutInPlace=K` makes the K-th output file fail as it is put in place",
          AddFault},
         {"--journal", nullptr,
          "print the run as a story: every tool event with its arguments and HRESULT, and under it the host calls it "
@@ -216,6 +231,16 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
         }
         row->apply(value, options, state);
     }
+    // Outputs named for one file are refused before anything runs; the BVH
+    // files of later skeletons are checked when they are known.
+    std::vector<OutputTarget> outputs;
+    for (const OutputTarget& output : {OutputTarget{options.svgPath, FileKind::Picture},
+                                       OutputTarget{options.gltfPath, FileKind::Gltf},
+                                       OutputTarget{options.glbPath, FileKind::Glb},
+                                       OutputTarget{options.bvhPath, FileKind::Bvh}})
+        if (!output.path.empty())
+            outputs.push_back(output);
+    RefuseSharedTargets(outputs);
     // An opened document is the run's subject: a gesture runs on it only when asked for.
     if ((!options.openPath.empty() || options.fit) && !state.ownButtonDown)
         options.gesture.skipped = true;
@@ -280,9 +305,9 @@ std::string UsageText()
     }
     text += "\n"
             "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"
-            "Exit codes: 0 success, 1 other failure, 2 malformed option or gesture, 3 module\n"
-            "not loadable, 4 not a tool module, 5 unknown property or rejected value, 6 script\n"
-            "error, 7 the document to open cannot be read.\n";
+            "Exit codes: 0 success, 1 other failure, 2 malformed option or gesture, or two\n"
+            "outputs for one file, 3 module not loadable, 4 not a tool module, 5 unknown\n"
+            "property or rejected value, 6 script error, 7 the document to open cannot be read.\n";
     return text;
 }
 
@@ -296,9 +321,9 @@ std::string OptionsMarkdown()
 
 std::string FaultListText()
 {
-    std::string text;
+    std::string text = "Host methods:\n";
     for (const FaultableMethod& method : FaultableMethods())
         text += std::string(method.interfaceName) + "::" + method.method +
                 (method.handsBackInterface ? "   (modes fail, nothing, null)\n" : "   (modes fail, nothing)\n");
-    return text;
+    return text + "The output files:\n" + kOutputFault + "   (mode K: the K-th file put in place fails)\n";
 }

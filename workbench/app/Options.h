@@ -22,6 +22,7 @@ struct Options {
     std::wstring scriptPath;
     Gesture gesture = BuiltInGesture();
     std::vector<FaultRequest> faults;
+    size_t failingOutput = 0;  // --fail OutputFiles::PutInPlace=K: the K-th output file fails; 0 for none
     bool listFaults = false;  // --fail list
     bool journal = false;
     std::wstring svgPath;  // empty: no picture
@@ -60,5 +61,6 @@ std::string UsageText();
 // The README's table of options, in Markdown.
 std::string OptionsMarkdown();
 
-// "--fail list": the host methods that can be told to fail, one a line.
+// "--fail list": the host methods that can be told to fail, one a line, and
+// the output files' fault.
 std::string FaultListText();

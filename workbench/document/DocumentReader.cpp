@@ -8,6 +8,7 @@
 #include "DocumentLimits.h"
 #include "DocumentNodes.h"
 #include "GlbContainer.h"
+#include "FilePaths.h"
 #include "InputFile.h"
 #include "JsonShape.h"
 #include "Text.h"

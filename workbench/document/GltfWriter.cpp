@@ -10,7 +10,7 @@
 #include "BoneTransform.h"
 #include "DocumentReader.h"
 #include "GlbContainer.h"
-#include "InputFile.h"
+#include "FilePaths.h"
 #include "Text.h"
 #include "VrmHumanoid.h"
 
@@ -119,18 +119,6 @@ Json& ListOf(Json& document, const char* key)
     return list;
 }
 
-std::wstring FullPath(const std::wstring& path)
-{
-    wchar_t full[MAX_PATH * 4];
-    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
-    return length > 0 && length < MAX_PATH * 4 ? std::wstring(full, length) : path;
-}
-
-bool SameFolder(const std::wstring& a, const std::wstring& b)
-{
-    return lstrcmpiW(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
-}
-
 // A file name as a relative URI: every byte but letters, digits and
 // "-._~" percent-encoded.
 std::string UriOfName(const std::string& name)
@@ -153,10 +141,8 @@ std::string UriOfName(const std::string& name)
 // of the document already names that.
 std::string BufferFileName(const std::wstring& path, const std::set<std::string>& taken)
 {
-    std::string name = Utf8(path.substr(FolderOf(path) == L"." ? 0 : FolderOf(path).size()));
-    const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.resize(dot);
+    const std::wstring file = FileNameOf(path);
+    std::string name = Utf8(file.substr(0, ExtensionStart(file)));
     if (name.empty())
         name = "buffer";
     std::string candidate = UriOfName(name + ".bin");
@@ -185,7 +171,7 @@ public:
     Writer(const Document& document, DocumentFormat format, const std::wstring& path)
         : m_document(document), m_format(format), m_path(path),
           m_json(document.FromFile() ? document.source.json : Json::object()),
-          m_elsewhere(document.FromFile() && !SameFolder(FolderOf(path), document.source.folder))
+          m_elsewhere(document.FromFile() && !SameFile(FolderOf(path), document.source.folder))
     {
     }
 

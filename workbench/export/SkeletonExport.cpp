@@ -7,26 +7,17 @@
 #include "BvhWriter.h"
 #include "ExportedSkeletons.h"
 #include "Failure.h"
+#include "FilePaths.h"
 #include "FileInsideFolder.h"
 #include "GltfWriter.h"
 #include "InputFile.h"
 #include "Text.h"
 
-namespace {
-std::string Count(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-}  // namespace
-
 std::wstring BvhPathFor(const std::wstring& path, size_t number)
 {
     if (number <= 1)
         return path;
-    size_t dot = path.find_last_of(L'.');
-    size_t slash = path.find_last_of(L"\\/");
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        dot = path.size();
+    const size_t dot = ExtensionStart(path);
     return path.substr(0, dot) + L"-" + std::to_wstring(number) + path.substr(dot);
 }
 
@@ -46,12 +37,12 @@ void AddDocument(const Document& document, const std::vector<ExportedSkeleton>& 
                  const std::wstring& path, OutputFiles& files, std::set<std::wstring>& besideFiles,
                  ExportReport& report)
 {
-    const char* what = format == DocumentFormat::Glb ? "GLB" : "glTF";
+    const FileKind kind = format == DocumentFormat::Glb ? FileKind::Glb : FileKind::Gltf;
     WrittenDocument written = WriteGltf(document, skeletons, format, path);
     if (!written.refusal.empty())
-        throw WorkbenchError{kExitFailure, std::string("cannot write the ") + what + " file '" + Utf8(path) +
+        throw WorkbenchError{kExitFailure, std::string("cannot write the ") + FileKindName(kind) + " file '" + Utf8(path) +
                                                "': it would not open again: " + written.refusal};
-    files.Add(path, std::move(written.bytes), what);
+    files.Add(path, std::move(written.bytes), kind);
     for (auto& file : written.beside) {
         std::wstring beside;
         try {
@@ -62,7 +53,7 @@ void AddDocument(const Document& document, const std::vector<ExportedSkeleton>& 
         if (!besideFiles.insert(beside).second)
             continue;
         MakeFolders(beside);
-        files.Add(beside, std::move(file.second), "file beside the document");
+        files.Add(beside, std::move(file.second), FileKind::Beside);
     }
     for (std::string& note : written.notes)
         if (std::find(report.notes.begin(), report.notes.end(), note) == report.notes.end())
@@ -84,8 +75,8 @@ ExportReport ExportSkeletons(const Document& document, const HostSkeleton& skele
     for (const ExportedSkeleton& exported : skeletons)
         joints += exported.joints.size();
 
-    const std::string contents = " (" + Count(skeletons.size(), "skeleton", "skeletons") + ", " +
-                                 Count(joints, "joint", "joints") + ")\n";
+    const std::string contents = " (" + Counted(skeletons.size(), "skeleton", "skeletons") + ", " +
+                                 Counted(joints, "joint", "joints") + ")\n";
     std::string& text = report.written;
     std::set<std::wstring> besideFiles;
     if (!paths.gltf.empty()) {
@@ -101,9 +92,9 @@ ExportReport ExportSkeletons(const Document& document, const HostSkeleton& skele
             text += "BVH: nothing written to " + Utf8(paths.bvh) + ": the document has no skeleton\n";
         for (size_t k = 0; k < skeletons.size(); ++k) {
             const std::wstring path = BvhPathFor(paths.bvh, k + 1);
-            files.Add(path, BvhDocument(skeletons[k]), "BVH");
+            files.Add(path, BvhDocument(skeletons[k]), FileKind::Bvh);
             text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
-                    Count(skeletons[k].joints.size(), "joint", "joints") + ")\n";
+                    Counted(skeletons[k].joints.size(), "joint", "joints") + ")\n";
         }
     }
     return report;

@@ -8,8 +8,10 @@
 
 #include "JointLabels.h"
 #include "SvgPictureScene.h"
+#include "Text.h"
 #include "TriangleFill.h"
 #include "ViewTypes.h"
+#include "WholeNumbers.h"
 
 namespace {
 constexpr double kPanelWidth = 440, kPanelHeight = 400, kGap = 10, kTitleHeight = 22, kContentMargin = 30;
@@ -17,6 +19,11 @@ constexpr double kCaptionLine = 16;
 constexpr size_t kCaptionChars = 125;
 const double kObliqueTurn = 35.0, kObliqueTilt = 25.0;  // degrees round y, then up
 const double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+// A panel's grid lines are at least this many pixels apart, so a panel
+// holds some 16 across; more than kMostPanelGridLines would mean a mapping gone
+// wrong, and then no grid is drawn that way.
+constexpr double kPanelGridPixels = 28.0;
+constexpr std::int64_t kMostPanelGridLines = 64;
 
 struct PanelLayout {
     std::string name;   // "front", "top", "side", "oblique"
@@ -235,28 +242,30 @@ std::string Line(const char* cls, double x1, double y1, double x2, double y2, co
            Number(x2) + "\" y2=\"" + Number(y2) + "\"" + extra + "/>\n";
 }
 
-// Grid lines of the panel's own plane, through the world origin.
+// Grid lines of the panel's own plane, through the world origin: the
+// multiples of the step inside the panel, counted (far from the origin,
+// where a step no longer moves a coordinate, there are none).
 void AddPlaneGrid(std::string& svg, const Mapping& m, const PixelBox& area)
 {
-    const double step = NiceStep(28.0 / m.scale);
+    const double step = NiceStep(kPanelGridPixels / m.scale);
     const double uLeft = (area.x - m.originX) / m.scale, uRight = (area.x + area.width - m.originX) / m.scale;
     const double vTop = (m.originY - area.y) / m.scale, vBottom = (m.originY - area.y - area.height) / m.scale;
-    if (!std::isfinite(uLeft) || (uRight - uLeft) / step > 64 || (vTop - vBottom) / step > 64)
+    const WholeNumbers across = WholeNumbersBetween(uLeft / step, uRight / step, kMostPanelGridLines);
+    const WholeNumbers down = WholeNumbersBetween(vBottom / step, vTop / step, kMostPanelGridLines);
+    if (across.count == 0 && down.count == 0)
         return;
-    // Far from the origin a step can be too small to move a coordinate
-    // (1e30 + 1 is 1e30): no grid there, rather than a loop that never ends.
-    if (uLeft + step == uLeft || uRight + step == uRight || vTop + step == vTop || vBottom + step == vBottom)
-        return;
+    const auto kind = [](double k) { return k == 0 ? "axis" : "grid-line"; };
+    const auto stroke = [](double k) { return k == 0 ? " stroke=\"#AAAAAA\"" : ""; };
     svg += "    <g class=\"grid\" stroke=\"#E4E4E4\" stroke-width=\"1\">\n";
-    for (double u = std::ceil(uLeft / step) * step; u <= uRight; u += step) {
-        double x = m.originX + u * m.scale;
-        svg += Line(std::abs(u) < step / 2 ? "axis" : "grid-line", x, area.y, x, area.y + area.height,
-                    std::abs(u) < step / 2 ? " stroke=\"#AAAAAA\"" : "");
+    for (std::int64_t i = 0; i < across.count; ++i) {
+        const double k = across.first + static_cast<double>(i);
+        const double x = m.originX + k * step * m.scale;
+        svg += Line(kind(k), x, area.y, x, area.y + area.height, stroke(k));
     }
-    for (double v = std::ceil(vBottom / step) * step; v <= vTop; v += step) {
-        double y = m.originY - v * m.scale;
-        svg += Line(std::abs(v) < step / 2 ? "axis" : "grid-line", area.x, y, area.x + area.width, y,
-                    std::abs(v) < step / 2 ? " stroke=\"#AAAAAA\"" : "");
+    for (std::int64_t i = 0; i < down.count; ++i) {
+        const double k = down.first + static_cast<double>(i);
+        const double y = m.originY - k * step * m.scale;
+        svg += Line(kind(k), area.x, y, area.x + area.width, y, stroke(k));
     }
     svg += "    </g>\n";
 }
@@ -266,12 +275,17 @@ void AddGroundGrid(std::string& svg, const Mapping& m, const Ground& g)
     auto at = [&](double x, double z) {
         return Vector3(static_cast<float>(x), static_cast<float>(g.y), static_cast<float>(z));
     };
+    const WholeNumbers xs = WholeNumbersBetween(g.xMin / g.step, g.xMax / g.step, kMostPanelGridLines);
+    const WholeNumbers zs = WholeNumbersBetween(g.zMin / g.step, g.zMax / g.step, kMostPanelGridLines);
     svg += "    <g class=\"ground\" stroke=\"#DDDDDD\" stroke-width=\"1\">\n";
-    int lines = 0;
-    for (double x = std::ceil(g.xMin / g.step) * g.step; x <= g.xMax && lines < 64; x += g.step, ++lines)
+    for (std::int64_t i = 0; i < xs.count; ++i) {
+        const double x = (xs.first + static_cast<double>(i)) * g.step;
         svg += Line("grid-line", m.X(at(x, g.zMin)), m.Y(at(x, g.zMin)), m.X(at(x, g.zMax)), m.Y(at(x, g.zMax)));
-    for (double z = std::ceil(g.zMin / g.step) * g.step; z <= g.zMax && lines < 128; z += g.step, ++lines)
+    }
+    for (std::int64_t i = 0; i < zs.count; ++i) {
+        const double z = (zs.first + static_cast<double>(i)) * g.step;
         svg += Line("grid-line", m.X(at(g.xMin, z)), m.Y(at(g.xMin, z)), m.X(at(g.xMax, z)), m.Y(at(g.xMax, z)));
+    }
     svg += "    </g>\n";
 }
 
@@ -453,11 +467,11 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const
     }
 
     std::vector<std::string> caption = {GestureCaption(gesture)};
-    std::string document = std::to_string(host.document.skeleton.Bones().size()) + " bones in " +
-                           std::to_string(host.document.skeleton.ChildrenOf(nullptr).size()) + " skeleton(s); ";
+    std::string document = Counted(host.document.skeleton.Bones().size(), "bone", "bones") + " in " +
+                           Counted(host.document.skeleton.ChildrenOf(nullptr).size(), "skeleton", "skeletons") + "; ";
     if (scene.discPainted)
-        document += "preview disc as last painted: " + std::to_string(scene.discVertices) + " vertices, " +
-                    std::to_string(scene.discFacesPainted) + " faces, centre " + Point(scene.discCentre) +
+        document += "preview disc as last painted: " + Counted(scene.discVertices, "vertex", "vertices") + ", " +
+                    Counted(scene.discFacesPainted, "face", "faces") + ", centre " + Point(scene.discCentre) +
                     ", extents " + Short(scene.discExtents.x) + " x " + Short(scene.discExtents.y) + " x " +
                     Short(scene.discExtents.z) + ".";
     else

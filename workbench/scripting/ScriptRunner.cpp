@@ -6,6 +6,7 @@
 
 #include "Failure.h"
 #include "FixedLifetime.h"
+#include "FilePaths.h"
 #include "InputFile.h"
 #include "JournaledDispatch.h"
 #include "Owning.h"
@@ -109,11 +110,9 @@ std::wstring ReadScript(const std::wstring& path)
 // chooses it.
 const wchar_t* LanguageOf(const std::wstring& path)
 {
-    size_t dot = path.find_last_of(L'.');
-    std::wstring extension = dot == std::wstring::npos ? L"" : path.substr(dot);
-    if (lstrcmpiW(extension.c_str(), L".js") == 0)
+    if (HasExtension(path, L".js"))
         return L"JScript";
-    if (lstrcmpiW(extension.c_str(), L".vbs") == 0)
+    if (HasExtension(path, L".vbs"))
         return L"VBScript";
     throw WorkbenchError{kExitScriptError,
                          "script '" + Utf8(path) + "': the language is unknown (name it .js for JScript or .vbs for VBScript)"};

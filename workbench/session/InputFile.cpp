@@ -71,9 +71,3 @@ bool ReadOpenFile(void* file, std::uint64_t maxBytes, std::string& bytes, std::s
     bytes.resize(done);
     return true;
 }
-
-std::wstring FolderOf(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
-}

@@ -14,7 +14,3 @@ bool ReadInputFile(const std::wstring& path, std::uint64_t maxBytes, std::string
 // The same for a file already open for reading (a HANDLE), read from where
 // it stands.
 bool ReadOpenFile(void* file, std::uint64_t maxBytes, std::string& bytes, std::string& reason);
-
-// The folder of a path, with its separator ("C:\\a\\" for "C:\\a\\b.gltf"),
-// or "." for a bare file name.
-std::wstring FolderOf(const std::wstring& path);

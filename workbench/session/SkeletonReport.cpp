@@ -52,10 +52,10 @@ std::string GestureText(const Gesture& gesture, const GestureReplay& replay, con
             line += " (the tool returned " + Hex(event.result) + ")";
         text += line + "\n";
         if (event.kind != "drag")
-            text += "    preview mesh: " + std::to_string(event.meshVertices) + " vertices, " +
-                    std::to_string(event.meshFaces) + " faces\n";
+            text += "    preview mesh: " + Counted(event.meshVertices, "vertex", "vertices") + ", " +
+                    Counted(event.meshFaces, "face", "faces") + "\n";
     }
-    text += "  " + std::to_string(replay.paints) + " paints, one after every event";
+    text += "  " + Counted(replay.paints, "paint", "paints") + ", one after every event";
     for (HRESULT failed : replay.failedPaints)
         text += "; a paint returned " + Hex(failed);
     text += "\n";
@@ -64,8 +64,8 @@ std::string GestureText(const Gesture& gesture, const GestureReplay& replay, con
         PaintedBox box = BoxOf(*disc);
         text += "Drag box (from the last paint of the preview disc): centre " + Point(box.centre) + ", extents " +
                 Decimal(box.extents.x) + " x " + Decimal(box.extents.y) + " x " + Decimal(box.extents.z) + "\n";
-        text += "Preview disc as painted: " + std::to_string(disc->vertices.size()) + " vertices, " +
-                std::to_string(disc->faces.size()) + " faces\n";
+        text += "Preview disc as painted: " + Counted(disc->vertices.size(), "vertex", "vertices") + ", " +
+                Counted(disc->faces.size(), "face", "faces") + "\n";
     } else {
         text += "Drag box: no preview disc was painted\n";
     }
@@ -74,7 +74,7 @@ std::string GestureText(const Gesture& gesture, const GestureReplay& replay, con
 
 std::string SkeletonText(const HostSkeleton& skeleton)
 {
-    std::string text = "Skeleton: " + std::to_string(skeleton.Bones().size()) + " bones\n";
+    std::string text = "Skeleton: " + Counted(skeleton.Bones().size(), "bone", "bones") + "\n";
     for (const HostBone* root : skeleton.ChildrenOf(nullptr))
         AddBone(text, skeleton, *root, 0);
     return text;

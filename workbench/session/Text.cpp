@@ -30,6 +30,11 @@ std::wstring Wide(const std::string& text)
     return result;
 }
 
+std::string Counted(size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string PrintableText(const std::string& utf8)
 {
     constexpr wchar_t kFirstPrintable = 0x20, kLastPrintable = 0x7E;

@@ -18,6 +18,10 @@ std::wstring Wide(const std::string& text);
 // raw. Bytes that are not UTF-8 become \ufffd.
 std::string PrintableText(const std::string& utf8);
 
+// A count and its noun, the noun singular for one: "1 skeleton", "2
+// skeletons", "0 skeletons".
+std::string Counted(size_t count, const char* one, const char* many);
+
 // "Type mismatch. (0x80020005)": the system's message for the code when it
 // has one, always followed by the code itself.
 std::string ErrorText(HRESULT hr);

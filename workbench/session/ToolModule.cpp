@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Failure.h"
+#include "FilePaths.h"
 #include "Text.h"
 
 namespace {
@@ -125,7 +126,7 @@ std::wstring DefaultModulePath()
         DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length < buffer.size()) {
             std::wstring path(buffer.data(), length);
-            return path.substr(0, path.find_last_of(L"\\/") + 1) + L"Tarsiven.DLL";
+            return FolderOf(path) + L"Tarsiven.DLL";
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -3,6 +3,7 @@
 #include "DocumentReader.h"
 #include "Failure.h"
 #include "FileDialogs.h"
+#include "FilePaths.h"
 #include "OutputFile.h"
 #include "PrintLine.h"
 #include "SkeletonExport.h"
@@ -13,28 +14,6 @@
 namespace {
 const wchar_t kUntitled[] = L"Untitled";
 
-// A file that could not be read or written: a line on stderr, as a batch run
-// gives it, and a message box the user has to acknowledge.
-void Complain(WindowSession& session, const std::string& message)
-{
-    PrintProblem(message);
-    ShowMessage(session, message);
-    MessageBoxW(session.frame, Wide(message).c_str(), kWindowName, MB_OK | MB_ICONERROR);
-}
-
-std::wstring FileNameOf(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-bool IsGlbPath(const std::wstring& path)
-{
-    const std::wstring extension = L".glb";
-    return path.size() >= extension.size() &&
-           lstrcmpiW(path.c_str() + path.size() - extension.size(), extension.c_str()) == 0;
-}
-
 std::wstring DocumentName(const WindowSession& session)
 {
     return session.documentPath.empty() ? kUntitled : FileNameOf(session.documentPath);
@@ -42,8 +21,7 @@ std::wstring DocumentName(const WindowSession& session)
 
 std::string SkeletonCount(const WindowSession& session)
 {
-    const size_t count = session.host.document.skeleton.ChildrenOf(nullptr).size();
-    return std::to_string(count) + (count == 1 ? " skeleton" : " skeletons");
+    return Counted(session.host.document.skeleton.ChildrenOf(nullptr).size(), "skeleton", "skeletons");
 }
 
 // The document as it now stands counts as saved (or freshly opened).
@@ -93,6 +71,13 @@ bool Write(WindowSession& session, const OutputFiles& files)
 }
 }  // namespace
 
+void Complain(WindowSession& session, const std::string& message)
+{
+    PrintProblem(message);
+    ShowMessage(session, message);
+    MessageBoxW(session.frame, Wide(message).c_str(), kWindowName, MB_OK | MB_ICONERROR);
+}
+
 bool DocumentChanged(const WindowSession& session)
 {
     return session.host.document.undo.Revision() != session.savedRevision;
@@ -107,13 +92,13 @@ bool SaveDocument(WindowSession& session, bool askForPath)
 {
     std::wstring path = session.documentPath;
     if (path.empty() || askForPath) {
-        path = AskPathToSave(session.frame, FileKind::Document, path);
+        path = AskPathToSave(session.frame, FileKind::Gltf, path);
         if (path.empty())
             return false;
     }
     // A document opened from a GLB file is saved back as GLB, not as glTF
     // text under a .glb name.
-    const bool binary = IsGlbPath(path);
+    const bool binary = HasExtension(path, L".glb");
     OutputFiles files;
     ExportReport report;
     try {
@@ -150,16 +135,14 @@ bool MayDiscardChanges(WindowSession& session)
 
 bool MayClose(WindowSession& session)
 {
-    if (!session.writeOnClose)
-        return MayDiscardChanges(session);
     try {
-        session.writeOnClose(WindowGesture(session));
-        return true;
+        if (session.writeOnClose && session.writeOnClose(WindowGesture(session)))
+            return true;  // the document is in a file it opens from
     } catch (const WorkbenchError& error) {
         // Not written: the skeletons are not saved, so ask as without them.
         Complain(session, error.message);
-        return MayDiscardChanges(session);
     }
+    return MayDiscardChanges(session);
 }
 
 void NewDocument(WindowSession& session)
@@ -202,7 +185,7 @@ void OpenDocument(WindowSession& session)
         RepaintView(session);
         RefreshStatus(session);
         Complain(session, "cannot open '" + Utf8(path) + "': the host created " + std::to_string(created) + " of its " +
-                              std::to_string(bones) + " bones");
+                              Counted(bones, "bone", "bones"));
         return;
     }
     session.documentPath = path;
@@ -212,21 +195,20 @@ void OpenDocument(WindowSession& session)
     RefreshStatus(session);
 }
 
-void ExportDocument(WindowSession& session, ExportKind kind)
+void ExportDocument(WindowSession& session, FileKind kind)
 {
-    const FileKind fileKind =
-        kind == ExportKind::Picture ? FileKind::Picture : kind == ExportKind::Glb ? FileKind::Glb : FileKind::Bvh;
-    const std::wstring path = AskPathToSave(session.frame, fileKind, L"");
-    if (path.empty() || (kind == ExportKind::Bvh && !MayReplaceNumberedBvhFiles(session, path)))
+    const std::wstring path = AskPathToSave(session.frame, kind, L"");
+    if (path.empty() || (kind == FileKind::Bvh && !MayReplaceNumberedBvhFiles(session, path)))
         return;
     OutputFiles files;
     ExportReport report;
     try {
-        if (kind == ExportKind::Picture)
-            files.Add(path, SvgPicture(session.host, WindowGesture(session), &session.meshes), "picture");
+        if (kind == FileKind::Picture)
+            files.Add(path, SvgPicture(session.host, WindowGesture(session), &session.meshes), FileKind::Picture);
         else
             report = ExportSkeletons(session.document, session.host.document.skeleton,
-                                     {L"", kind == ExportKind::Glb ? path : L"", kind == ExportKind::Bvh ? path : L""},
+                                     {kind == FileKind::Gltf ? path : L"", kind == FileKind::Glb ? path : L"",
+                                      kind == FileKind::Bvh ? path : L""},
                                      files);
     } catch (const WorkbenchError& error) {
         Complain(session, error.message);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "FileKind.h"
 #include "WindowSession.h"
 
 // The window's document as a file: saved as glTF (the same file as --gltf,
@@ -10,6 +11,10 @@
 // changes are thrown away. A file that cannot be read or written gets a
 // message box with the system's reason (and the same line on stderr); the
 // document stays as it was and no half-written file is left.
+
+// What went wrong: a line on stderr, as a batch run gives it, the status
+// line, and a message box the user has to acknowledge.
+void Complain(WindowSession& session, const std::string& message);
 
 // True while the document differs from what was last saved or opened.
 bool DocumentChanged(const WindowSession& session);
@@ -32,8 +37,9 @@ bool SaveDocument(WindowSession& session, bool askForPath);
 // keeps them. True when the caller may go on.
 bool MayDiscardChanges(WindowSession& session);
 
-// Closing asks the same question, except when the command line named files
-// to write on closing: writing them counts as saving. When they cannot be
+// Closing writes the files the command line named, and asks the same
+// question unless a glTF or GLB file of the document was among them: a
+// picture or BVH alone is not a saved document. When they cannot be
 // written, a message box says why, and the question follows.
 bool MayClose(WindowSession& session);
 
@@ -45,6 +51,6 @@ void NewDocument(WindowSession& session);
 // changes nothing.
 void OpenDocument(WindowSession& session);
 
-// Writes the picture, a GLB or BVH of the document to a path the user picks.
-enum class ExportKind { Picture, Glb, Bvh };
-void ExportDocument(WindowSession& session, ExportKind kind);
+// Writes the picture, or the document as a file of that kind (GLB or BVH
+// from the menu), to a path the user picks.
+void ExportDocument(WindowSession& session, FileKind kind);

@@ -16,7 +16,7 @@ struct FileType {
 FileType TypeOf(FileKind kind)
 {
     switch (kind) {
-    case FileKind::Document:
+    case FileKind::Gltf:
         return {L"glTF document (*.gltf)|*.gltf|All files (*.*)|*.*|", L"gltf", L"Save As"};
     case FileKind::Picture:
         return {L"SVG picture (*.svg)|*.svg|All files (*.*)|*.*|", L"svg", L"Export Picture"};
@@ -24,6 +24,8 @@ FileType TypeOf(FileKind kind)
         return {L"Binary glTF (*.glb)|*.glb|All files (*.*)|*.*|", L"glb", L"Export GLB"};
     case FileKind::Bvh:
         return {L"BVH motion file (*.bvh)|*.bvh|All files (*.*)|*.*|", L"bvh", L"Export BVH"};
+    case FileKind::Beside:  // never asked for: written with the document
+        break;
     }
     return {L"All files (*.*)|*.*|", L"", L"Save As"};
 }

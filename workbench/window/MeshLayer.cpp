@@ -6,9 +6,6 @@
 #include "TriangleFill.h"
 
 namespace {
-// Stands for the pixels no triangle covers; no fill or outline is this colour.
-constexpr COLORREF kUncovered = RGB(0xFF, 0x00, 0xFF);
-
 // A GDI colour as a 32-bit DIB pixel (blue in the lowest byte).
 std::uint32_t Pixel(COLORREF colour)
 {
@@ -31,6 +28,9 @@ void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const Triang
     std::vector<std::uint8_t> covered(static_cast<std::size_t>(width) * height, 0);
     FillTriangles(x, y, mesh.triangles, width, height, 1, covered);
 
+    // What the view shows so far, as pixels: the silhouette goes over it
+    // where a triangle covers a pixel, and nothing else changes.
+    HBITMAP target = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -38,30 +38,22 @@ void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const Triang
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    if (!target || GetDIBits(dc, target, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
         return;
-    std::uint32_t* pixels = static_cast<std::uint32_t*>(bits);
-    const std::uint32_t fill = Pixel(kMeshFill), outline = Pixel(kMeshOutline), uncovered = Pixel(kUncovered);
-    auto at = [&](int column, int row) {
-        return column >= 0 && row >= 0 && column < width && row < height &&
-               covered[static_cast<std::size_t>(row) * width + column];
-    };
-    for (int row = 0; row < height; ++row)
+    const std::uint32_t fill = Pixel(kMeshFill), outline = Pixel(kMeshOutline);
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* here = &covered[static_cast<std::size_t>(row) * width];
+        const std::uint8_t* above = row > 0 ? here - width : nullptr;
+        const std::uint8_t* below = row + 1 < height ? here + width : nullptr;
+        std::uint32_t* out = &pixels[static_cast<std::size_t>(row) * width];
         for (int column = 0; column < width; ++column) {
-            std::uint32_t& pixel = pixels[static_cast<std::size_t>(row) * width + column];
-            if (!at(column, row))
-                pixel = uncovered;
-            else if (!at(column - 1, row) || !at(column + 1, row) || !at(column, row - 1) || !at(column, row + 1))
-                pixel = outline;
-            else
-                pixel = fill;
+            if (!here[column])
+                continue;
+            const bool inside = column > 0 && column + 1 < width && here[column - 1] && here[column + 1] && above &&
+                                above[column] && below && below[column];
+            out[column] = inside ? fill : outline;
         }
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(source, bitmap);
-    TransparentBlt(dc, area.left, area.top, width, height, source, 0, 0, width, height, kUncovered);
-    SelectObject(source, previous);
-    DeleteDC(source);
-    DeleteObject(bitmap);
+    }
+    SetDIBitsToDevice(dc, area.left, area.top, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
 }

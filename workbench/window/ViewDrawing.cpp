@@ -8,6 +8,7 @@
 #include "JointLabels.h"
 #include "MeshLayer.h"
 #include "PaintedDisc.h"
+#include "WholeNumbers.h"
 
 namespace {
 const COLORREF kBackground = RGB(255, 255, 255);
@@ -96,10 +97,10 @@ void DrawGrid(HDC dc, const RECT& area, const ViewCamera& camera, float gridSize
     const double step = GridLineStep(gridSize, camera.pixelsPerUnit);
     const double spacing = step * camera.pixelsPerUnit;
     // The multiples of the step whose lines fall inside the view, across and down.
-    const WholeNumbers across =
-        WholeNumbersBetween((area.left - camera.originX) / spacing, (area.right - camera.originX) / spacing);
-    const WholeNumbers down =
-        WholeNumbersBetween((camera.originY - area.bottom) / spacing, (camera.originY - area.top) / spacing);
+    const WholeNumbers across = WholeNumbersBetween((area.left - camera.originX) / spacing,
+                                                    (area.right - camera.originX) / spacing, kMostGridLines);
+    const WholeNumbers down = WholeNumbersBetween((camera.originY - area.bottom) / spacing,
+                                                  (camera.originY - area.top) / spacing, kMostGridLines);
     for (int major = 0; major < 2; ++major) {
         Selected pen(dc, CreatePen(PS_SOLID, 1, major ? kGridMajor : kGridMinor));
         for (std::int64_t i = 0; i < across.count; ++i) {
@@ -272,16 +273,6 @@ double GridLineStep(float gridSize, double pixelsPerUnit)
     while (step * pixelsPerUnit < kClosestGridLines)
         step *= kMajorGridLine;
     return step;
-}
-
-WholeNumbers WholeNumbersBetween(double low, double high)
-{
-    constexpr double kLastExactStep = 9007199254740992.0;  // 2^53: beyond it, k + 1 may equal k
-    const double first = std::ceil(low), last = std::floor(high);
-    const bool countable = std::fabs(first) < kLastExactStep && std::fabs(last) < kLastExactStep && first <= last;
-    if (!countable || last - first >= static_cast<double>(kMostGridLines))
-        return {0.0, 0};
-    return {first, static_cast<std::int64_t>(last - first) + 1};
 }
 
 COLORREF MeshColour(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }

@@ -31,17 +31,9 @@ constexpr double kClosestGridLines = 12.0;
 // them kClosestGridLines apart.
 double GridLineStep(float gridSize, double pixelsPerUnit);
 
-// The whole numbers from `low` to `high`, both included: the multiples of the
-// grid step whose lines fall inside the view. None when an end is not finite,
-// when there are more than kMostGridLines, or when they lie beyond 2^53, where
-// neighbouring whole numbers are one double and counting on would never end
-// (a view zoomed in on a bone at 1e15): no grid there.
-struct WholeNumbers {
-    double first;
-    std::int64_t count;
-};
+// At most this many grid lines across or down (WholeNumbersBetween): more
+// would cost more than a paint may.
 constexpr std::int64_t kMostGridLines = 1 << 16;
-WholeNumbers WholeNumbersBetween(double low, double high);
 
 // With more joints than this inside the view (or twice as many bones
 // crossing it), no names are drawn: laying them out would cost more than a

@@ -251,6 +251,12 @@ bool ViewIsDragging(HWND viewWindow)
     return state && state->dragging;
 }
 
+void CancelViewDrag(HWND viewWindow, const char* why)
+{
+    if (auto* state = reinterpret_cast<ViewState*>(GetWindowLongPtrW(viewWindow, GWLP_USERDATA)))
+        CancelDrag(viewWindow, *state, why);
+}
+
 HWND CreateViewWindow(HWND parent, WindowSession& session)
 {
     RegisterWindowClass(kViewClass, ViewProc, IDC_CROSS, nullptr);

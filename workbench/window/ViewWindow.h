@@ -11,8 +11,9 @@
 // the session's view frame (SetUpView), forwards button-down, drags and
 // button-up to the tool with the mouse captured, and paints through the
 // tool's OnPaint after every event. A lost capture, a second button or
-// Escape during a drag cancels it: the host empties its preview mesh and no
-// skeleton is built.
+// Escape during a drag cancels it, as closing the window does
+// (CancelViewDrag): the host empties its preview mesh and no skeleton is
+// built.
 //
 // The wheel zooms about the cursor and a middle-button drag pans, with the
 // mouse captured; a move without the middle button (its release lost) or a
@@ -36,3 +37,7 @@ void FrameAll(WindowSession& session);
 
 // True while the left button is held in the view.
 bool ViewIsDragging(HWND viewWindow);
+
+// Ends a drag under way as Escape does (nothing built, the disc gone), for
+// `why` ("the window is closing"); nothing when there is none.
+void CancelViewDrag(HWND viewWindow, const char* why);

@@ -16,6 +16,7 @@ enum WindowCommand : int {
     kCommandExportBvh,
     kCommandFirstViewType = 200,  // + the view type number, for each type the host offers: 200 to 299
     kCommandFrameAll = 300,       // navigation: 300 to 399
+    kCommandFitSkeleton = 400,    // rigging: 400 to 499
 };
 
 // Room for the view types' commands from kCommandFirstViewType on, below

@@ -3,8 +3,11 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <vector>
+
 #include "DocumentFile.h"
 #include "PrintLine.h"
+#include "RigCommands.h"
 #include "SidePanel.h"
 #include "Text.h"
 #include "ViewTypes.h"
@@ -58,6 +61,9 @@ HMENU BuildMenu()
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&File");
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
+    HMENU rig = CreatePopupMenu();
+    AppendMenuW(rig, MF_STRING, kCommandFitSkeleton, L"&Fit skeleton\tCtrl+F");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(rig), L"&Rig");
     return bar;
 }
 
@@ -92,12 +98,13 @@ void Layout(WindowSession& session)
     const int viewWidth = client.right - kSidePanelWidth;
     MoveWindow(session.viewWindow, 0, 0, viewWidth > 0 ? viewWidth : 0, height > 0 ? height : 0, TRUE);
     MoveWindow(session.panel, viewWidth > 0 ? viewWidth : 0, 0, kSidePanelWidth, height > 0 ? height : 0, TRUE);
-    const int parts[] = {230, 360, 470, -1};
+    const int parts[] = {230, 360, 560, -1};
     SendMessageW(session.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
 }
 
-// Undo, redo, the file commands and a change of view type must not cut into
-// a drag: its step is not complete, and its view must stay as it began.
+// Undo, redo, the file commands, a change of view type and Frame all must
+// not cut into a drag: its step is not complete, and its view must stay as
+// it began.
 bool WaitsForTheDrag(int command)
 {
     if (command >= kCommandFirstViewType && command < kCommandFirstViewType + kViewTypeCommands)
@@ -112,6 +119,8 @@ bool WaitsForTheDrag(int command)
     case kCommandExportBvh:
     case kCommandUndo:
     case kCommandRedo:
+    case kCommandFrameAll:
+    case kCommandFitSkeleton:
         return true;
     default:
         return false;
@@ -134,9 +143,9 @@ void OnCommand(WindowSession& session, int command)
     } else if (command == kCommandSave || command == kCommandSaveAs) {
         SaveDocument(session, command == kCommandSaveAs);
     } else if (command == kCommandExportPicture || command == kCommandExportGlb || command == kCommandExportBvh) {
-        ExportDocument(session, command == kCommandExportPicture ? ExportKind::Picture
-                                : command == kCommandExportGlb   ? ExportKind::Glb
-                                                                 : ExportKind::Bvh);
+        ExportDocument(session, command == kCommandExportPicture ? FileKind::Picture
+                                : command == kCommandExportGlb   ? FileKind::Glb
+                                                                 : FileKind::Bvh);
     } else if (command == kCommandUndo) {
         std::string label = undo.UndoLabel();
         ShowMessage(session, undo.Undo() ? "Undid " + label : std::string("Nothing to undo"));
@@ -148,6 +157,8 @@ void OnCommand(WindowSession& session, int command)
     } else if (command == kCommandFrameAll) {
         FrameAll(session);
         ShowMessage(session, "Framed everything");
+    } else if (command == kCommandFitSkeleton) {
+        FitSkeletonInView(session);
     } else if (command == kCommandBoneNames) {
         session.showBoneNames = !session.showBoneNames;
         RepaintView(session);
@@ -207,11 +218,14 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     case WM_CLOSE:
-        // Unsaved changes are kept unless the user agrees to lose them.
+        // A drag under way ends first, building nothing; then unsaved
+        // changes are kept unless the user agrees to lose them.
+        CancelViewDrag(session->viewWindow, "the window is closing");
         if (MayClose(*session))
             DestroyWindow(frame);
         return 0;
     case WM_QUERYENDSESSION:
+        CancelViewDrag(session->viewWindow, "the system is shutting down");
         return MayClose(*session) ? TRUE : FALSE;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -238,7 +252,8 @@ void RefreshStatus(WindowSession& session)
     SetStatus(session, kPartViewType,
               "View type " + std::to_string(session.viewType) + (type ? std::string(": ") + type->name : ""));
     const size_t skeletons = session.host.document.skeleton.ChildrenOf(nullptr).size();
-    SetStatus(session, kPartSkeletons, "Skeletons: " + std::to_string(skeletons));
+    SetStatus(session, kPartSkeletons, "Skeletons: " + std::to_string(skeletons) +
+                                           "  Triangles: " + std::to_string(session.meshes.TriangleCount()));
     const std::string counts = DocumentCountsText(session.host);
     if (counts != session.printedCounts) {
         session.printedCounts = counts;
@@ -292,10 +307,31 @@ HACCEL CreateFrameShortcuts()
         {FCONTROL | FVIRTKEY, 'N', kCommandNew},    {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
         {FCONTROL | FVIRTKEY, 'S', kCommandSave},   {FCONTROL | FSHIFT | FVIRTKEY, 'S', kCommandSaveAs},
         {FVIRTKEY, 'S', kCommandSnap},              {FVIRTKEY, VK_HOME, kCommandFrameAll},
+        {FCONTROL | FVIRTKEY, 'F', kCommandFitSkeleton},
     };
     for (const ViewType& type : OfferedViewTypes())
         if (type.number >= 0 && type.number <= 9)
             keys.push_back({FVIRTKEY, static_cast<WORD>('0' + type.number),
                             static_cast<WORD>(kCommandFirstViewType + type.number)});
     return CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+bool TranslateFrameShortcut(WindowSession& session, HACCEL shortcuts, MSG& message)
+{
+    if (!ViewIsDragging(session.viewWindow))
+        return TranslateAcceleratorW(session.frame, shortcuts, &message) != 0;
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return false;
+    // The key with the modifiers held now, looked up in the table.
+    const auto held = [](int key) { return GetKeyState(key) < 0; };
+    const BYTE modifiers = (held(VK_CONTROL) ? FCONTROL : 0) | (held(VK_SHIFT) ? FSHIFT : 0) |
+                           (held(VK_MENU) ? FALT : 0);
+    std::vector<ACCEL> keys(static_cast<size_t>(CopyAcceleratorTableW(shortcuts, nullptr, 0)));
+    CopyAcceleratorTableW(shortcuts, keys.data(), static_cast<int>(keys.size()));
+    for (const ACCEL& key : keys)
+        if (key.key == message.wParam && (key.fVirt & (FCONTROL | FSHIFT | FALT)) == modifiers) {
+            SendMessageW(session.frame, WM_COMMAND, MAKEWPARAM(key.cmd, 1), 0);
+            return true;
+        }
+    return false;
 }

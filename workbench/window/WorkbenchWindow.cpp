@@ -72,7 +72,7 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Document& document, Ge
     HACCEL shortcuts = CreateFrameShortcuts();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!TypingInBox() && TranslateAcceleratorW(frame, shortcuts, &message))
+        if (!TypingInBox() && TranslateFrameShortcut(session, shortcuts, message))
             continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -97,9 +97,8 @@ std::string DocumentCountsText(const SubstituteHost& host)
 {
     const size_t skeletons = host.document.skeleton.ChildrenOf(nullptr).size();
     const UndoStack& undo = host.document.undo;
-    return std::to_string(skeletons) + " skeleton" + (skeletons == 1 ? "" : "s") + ", " +
-           std::to_string(undo.UndoCount()) + " undo step" + (undo.UndoCount() == 1 ? "" : "s") + ", " +
-           std::to_string(undo.RedoCount()) + " redo step" + (undo.RedoCount() == 1 ? "" : "s");
+    return Counted(skeletons, "skeleton", "skeletons") + ", " + Counted(undo.UndoCount(), "undo step", "undo steps") +
+           ", " + Counted(undo.RedoCount(), "redo step", "redo steps");
 }
 
 std::string WindowClosedText(const SubstituteHost& host) { return "Window closed: " + DocumentCountsText(host) + "\n"; }

@@ -9,8 +9,10 @@
 #include "SubstituteHost.h"
 
 // Writes the files the command line named, drawn with the view as the
-// window leaves it; throws WorkbenchError when they cannot be written.
-using CloseWriter = std::function<void(const Gesture& view)>;
+// window leaves it; true when they hold the document (a glTF or GLB file
+// among them), which then counts as saved. Throws WorkbenchError when they
+// cannot be written.
+using CloseWriter = std::function<bool(const Gesture& view)>;
 
 // The interactive workbench: a top-level window on the same substitute host
 // as the batch run, in which the user drags in a view with the attached tool,
@@ -20,9 +22,11 @@ using CloseWriter = std::function<void(const Gesture& view)>;
 // is closed, leaving in `view` the view type, snap setting and grid the user
 // ended with (and no pixels: the window's gestures were the user's).
 // `writeOnClose`, when the command line named files, writes them as the
-// window is about to close, which counts as saving: closing then asks
-// nothing. When they cannot be written, a message box says why and closing
-// asks as it would without them, so the skeletons can be saved elsewhere.
+// window is about to close; a glTF or GLB file among them counts as saving,
+// and closing then asks nothing (a picture or BVH alone is not the document,
+// so the question follows). When they cannot be written, a message box says
+// why and closing asks as it would without them, so the skeletons can be
+// saved elsewhere.
 // `document` is what the host's bones were read from (the window's Open and
 // New replace it), and `documentPath` names the file, if any.
 // Throws WorkbenchError when the window cannot be opened.
