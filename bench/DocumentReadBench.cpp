@@ -26,6 +26,7 @@ constexpr std::size_t kFileBytes = kMaxDocumentBytes;
 constexpr std::size_t kFrameValues = 8;
 constexpr std::size_t kFreeValues = kMaxJsonValues - kFrameValues;
 constexpr std::size_t kNumberChars = kMaxJsonNumberChars;
+constexpr int kTrianglesMode = 4, kFanMode = 6;
 
 const std::string kHead = "{\"asset\":{\"version\":\"2.0\"},";
 const std::string kBufferFile = "a.bin";
@@ -140,26 +141,64 @@ void AddWord(std::string& bytes, std::uint32_t value)
         bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// A GLB whose binary chunk fills the file.
-std::string LargestGlb()
+// A GLB of a JSON text and a binary chunk.
+std::string Glb(std::string json, const std::string& binary)
 {
     constexpr std::uint32_t kJsonChunk = 0x4E4F534A, kBinaryChunk = 0x004E4942;
     constexpr std::size_t kHeaderBytes = 12, kChunkHeaderBytes = 8;
-    std::string json = "{\"asset\":{\"version\":\"2.0\"},\"buffers\":[{\"byteLength\":";
-    const std::size_t binary = kFileBytes - kHeaderBytes - 2 * kChunkHeaderBytes - 64;
-    json += std::to_string(binary) + "}]}";
     while (json.size() % 4)
         json += ' ';
     std::string bytes = "glTF";
     AddWord(bytes, 2);
-    AddWord(bytes, static_cast<std::uint32_t>(kHeaderBytes + 2 * kChunkHeaderBytes + json.size() + binary));
+    AddWord(bytes, static_cast<std::uint32_t>(kHeaderBytes + 2 * kChunkHeaderBytes + json.size() + binary.size()));
     AddWord(bytes, static_cast<std::uint32_t>(json.size()));
     AddWord(bytes, kJsonChunk);
     bytes += json;
-    AddWord(bytes, static_cast<std::uint32_t>(binary));
+    AddWord(bytes, static_cast<std::uint32_t>(binary.size()));
     AddWord(bytes, kBinaryChunk);
-    bytes.append(binary, '\0');
-    return bytes;
+    return bytes + binary;
+}
+
+// A GLB whose binary chunk fills the file.
+std::string LargestGlb()
+{
+    constexpr std::size_t kRoomForTheRest = 128;
+    const std::size_t binary = kFileBytes - kRoomForTheRest;
+    return Glb(kHead + "\"buffers\":[{\"byteLength\":" + std::to_string(binary) + "}]}", std::string(binary, '\0'));
+}
+
+// One mesh in a GLB: `vertices` positions (all zero) and `indices` indices
+// (spread over the vertices) in its binary chunk, drawn in `mode`.
+std::string GlbMesh(std::size_t vertices, std::size_t indices, int mode)
+{
+    constexpr std::size_t kFloatBytes = 4, kIndexBytes = 4;
+    const std::size_t positionBytes = vertices * 3 * kFloatBytes;
+    std::string binary(positionBytes + indices * kIndexBytes, '\0');
+    for (std::size_t i = 0; i < indices; ++i) {
+        const std::uint32_t index = static_cast<std::uint32_t>((i * 7919) % vertices);
+        for (std::size_t b = 0; b < kIndexBytes; ++b)
+            binary[positionBytes + i * kIndexBytes + b] = static_cast<char>((index >> (8 * b)) & 0xFF);
+    }
+    const std::string json =
+        kHead + "\"nodes\":[{\"mesh\":0}],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1," +
+        "\"mode\":" + std::to_string(mode) + "}]}],\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":" +
+        std::to_string(vertices) + ",\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[0,0,0]},{\"bufferView\":1," +
+        "\"componentType\":5125,\"count\":" + std::to_string(indices) + ",\"type\":\"SCALAR\"}],\"bufferViews\":[" +
+        "{\"buffer\":0,\"byteLength\":" + std::to_string(positionBytes) + "},{\"buffer\":0,\"byteOffset\":" +
+        std::to_string(positionBytes) + ",\"byteLength\":" + std::to_string(indices * kIndexBytes) +
+        "}],\"buffers\":[{\"byteLength\":" + std::to_string(binary.size()) + "}]}";
+    return Glb(json, binary);
+}
+
+// Every node naming one mesh of as many primitives as the values allow,
+// none of them triangles: each node's instance walks them all.
+std::string InstancedPrimitives()
+{
+    constexpr std::size_t kValuesPerNode = 2, kValuesPerPrimitive = 4;  // with its comma
+    const std::string nodes = Filled("\"nodes\":[", "{\"mesh\":0}", ",", "]", kMaxNodes);
+    const std::size_t primitives = (kFreeValues - kMaxNodes * kValuesPerNode) / kValuesPerPrimitive;
+    return Filled(kHead + nodes + ",\"meshes\":[{\"primitives\":[", "{\"mode\":0,\"attributes\":{}}", ",", "]}]}",
+                  primitives);
 }
 
 // The machine's pace, to read the figures by: one copy of 64 MiB and one
@@ -257,6 +296,11 @@ std::vector<Shape> Shapes()
          true},
         {"nodes, joints and names at their limits", NodesAtTheirLimits},
         {"a GLB of 64 MiB", LargestGlb},
+        {"a mesh of a million vertices and the most triangles",
+         [] { return GlbMesh(1u << 20, kMaxMeshTriangles * 3, kTrianglesMode); }},
+        {"a fan of the most indices, three times the most triangles",
+         [] { return GlbMesh(3, kMaxMeshIndices, kFanMode); }},
+        {"10,000 nodes naming one mesh of 245,000 primitives of points", InstancedPrimitives},
         {"64 MiB of blanks", [] { return Padded("", ' ', "{\"asset\":{\"version\":\"2.0\"}}"); }},
         {"64 MiB of blanks, then a syntax error", [] { return Padded("{", ' ', "x}"); }},
     };

@@ -1,6 +1,7 @@
 // The document reader in-process: a corpus of good and bad files, each with
-// the answer it must get; a fuzz run of mutated files; and the created
-// skeletons in the host's document.
+// the answer it must get; files beside the document reached through links;
+// a fuzz run of mutated files; and the created skeletons in the host's
+// document.
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,11 @@ const std::vector<CorpusCase>& Corpus()
          "buffers: 1025 buffers, more than the limit of 1024", false},
         {"1025 images", Gltf("[]", "", "\"images\":[" + Repeated("{\"uri\":\"a.png\"},", 1024) + "{\"uri\":\"a.png\"}]"),
          "images: 1025 images, more than the limit of 1024", false},
+        {"primitives of two nodes' mesh beyond 65,536 together",
+         Gltf("[{\"mesh\":0},{\"mesh\":0}]", "",
+              "\"meshes\":[{\"primitives\":[" + Repeated("{\"mode\":0,\"attributes\":{}},", 32768) +
+                  "{\"mode\":0,\"attributes\":{}}]}]"),
+         "nodes/1/mesh: the nodes' meshes hold more than the limit of 65536 primitives together", false},
         // A long number is refused by its length, before the parser converts it.
         // (A fraction is what the parser's conversion takes longest over.)
         {"a number of a million characters", Gltf("[{},{},{},{\"translation\":[0,1." + std::string(999998, '1') + ",0]}]"),

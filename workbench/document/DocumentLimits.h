@@ -25,3 +25,4 @@ constexpr std::size_t kMaxNameBytes = 256;                // a node's name, in U
 constexpr std::size_t kMaxMeshVertices = 4u << 20;         // vertices of all meshes' triangle primitives together
 constexpr std::size_t kMaxMeshIndices = 12u << 20;         // entries of one index accessor
 constexpr std::size_t kMaxMeshTriangles = 4u << 20;        // triangles of all meshes together, instances counted
+constexpr std::size_t kMaxMeshPrimitives = 1u << 16;       // primitives of all meshes together, instances counted

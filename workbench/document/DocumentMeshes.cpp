@@ -28,6 +28,15 @@ std::vector<NodeMatrix> WorldMatrices(const std::vector<DocumentNode>& nodes)
     return worlds;
 }
 
+// How many triangles `n` indices make in the mode: known before they are
+// made, so that a fan of millions is refused before it is built.
+std::size_t TriangleCount(std::size_t n, std::uint64_t mode)
+{
+    if (mode == kTriangles)
+        return n / 3;
+    return mode == kTriangleStrip || mode == kTriangleFan ? (n < 3 ? 0 : n - 2) : 0;
+}
+
 // The primitive's triangles as index triples, from its index list (or the
 // vertices in order) by its mode.
 std::vector<std::uint32_t> Triangles(const std::vector<std::uint32_t>& order, std::uint64_t mode)
@@ -61,7 +70,7 @@ std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<Documen
     if (!nodeList)
         return parts;
     const std::vector<NodeMatrix> worlds = WorldMatrices(nodes);
-    std::size_t vertices = 0, triangles = 0;
+    std::size_t vertices = 0, triangles = 0, primitiveCount = 0;
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const Json* meshValue = Member((*nodeList)[n], "mesh");
         if (!meshValue)
@@ -73,6 +82,12 @@ std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<Documen
         if (!primitives)
             Refuse(At(meshAt, "primitives"), "missing");
         RequireArray(*primitives, At(meshAt, "primitives"), SIZE_MAX, "primitives");
+        // Each node walks its mesh's primitives again, so they are counted
+        // per node: 10,000 nodes naming a mesh of 250,000 would be billions.
+        primitiveCount += primitives->size();
+        if (primitiveCount > kMaxMeshPrimitives)
+            Refuse(At(At("nodes", n), "mesh"), "the nodes' meshes hold more than the limit of " +
+                                                   std::to_string(kMaxMeshPrimitives) + " primitives together");
         const bool skinned = Member((*nodeList)[n], "skin") != nullptr;
         for (std::size_t p = 0; p < primitives->size(); ++p) {
             const std::string at = At(At(meshAt, "primitives"), p);
@@ -102,11 +117,11 @@ std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<Documen
                 for (std::size_t v = 0; v < count; ++v)
                     order.push_back(static_cast<std::uint32_t>(v));
             }
-            part.triangles = Triangles(order, mode);
-            triangles += part.TriangleCount();
+            triangles += TriangleCount(order.size(), mode);
             if (triangles > kMaxMeshTriangles)
                 Refuse(at, "the meshes hold more than the limit of " + std::to_string(kMaxMeshTriangles) +
                                " triangles together");
+            part.triangles = Triangles(order, mode);
             const NodeMatrix& m = worlds[n];
             part.positions.reserve(count);
             for (std::size_t v = 0; v < count; ++v) {
