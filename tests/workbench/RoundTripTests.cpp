@@ -225,16 +225,20 @@ Json ParsedGltf(const std::string& bytes)
     if (bytes.size() >= 20 && bytes.compare(0, 4, "glTF") == 0) {
         std::uint32_t length = 0;
         std::memcpy(&length, bytes.data() + 12, 4);
-        return Json::parse(bytes.substr(20, length));
+        return Json::parse(bytes.substr(20, length), nullptr, false);
     }
-    return Json::parse(bytes);
+    return Json::parse(bytes, nullptr, false);
 }
 
 // The GLB's binary chunk.
 std::string BinaryChunk(const std::string& glb)
 {
     std::uint32_t jsonLength = 0, binaryLength = 0;
+    if (glb.size() < 20)
+        return "";
     std::memcpy(&jsonLength, glb.data() + 12, 4);
+    if (glb.size() < 28 + static_cast<std::size_t>(jsonLength))
+        return "";
     std::memcpy(&binaryLength, glb.data() + 20 + jsonLength, 4);
     return glb.substr(28 + jsonLength, binaryLength);
 }
@@ -333,6 +337,8 @@ TEST(RoundTrip, ARichDocumentKeepsEverythingItHad)
     EXPECT_EQ(run.err, "");
     const Json original = Json::parse(rich.gltf);
     const std::string glb = FileBytes(glbPath);
+    ASSERT_GT(glb.size(), 28u) << "no GLB written";
+    ASSERT_FALSE(FileBytes(gltfPath).empty()) << "no glTF written";
     const Json savedGltf = ParsedGltf(FileBytes(gltfPath));
     const Json savedGlb = ParsedGltf(glb);
 
@@ -407,6 +413,7 @@ TEST(RoundTrip, ARichDocumentKeepsEverythingItHad)
     // Saved again, as it was opened: the same JSON but for the generator.
     const WorkbenchRun again = RunWorkbench({L"--open", gltfPath, L"--gltf", folders.saved + L"again.gltf"});
     ASSERT_EQ(again.exitCode, 0u) << again.err;
+    ASSERT_FALSE(FileBytes(folders.saved + L"again.gltf").empty());
     EXPECT_EQ(ParsedGltf(FileBytes(folders.saved + L"again.gltf")), savedGltf);
     const WorkbenchRun againGlb = RunWorkbench({L"--open", glbPath, L"--glb", glbPath});
     ASSERT_EQ(againGlb.exitCode, 0u) << againGlb.err;
