@@ -125,12 +125,8 @@ std::vector<Vector3> ContentPoints(const PictureScene& scene)
     for (const auto& face : scene.discFaces)
         points.insert(points.end(), face.begin(), face.end());
     // The corners of the box around the meshes' vertices.
-    if (scene.meshes && !scene.meshes->vertices.empty()) {
-        Vector3 low = scene.meshes->vertices.front(), high = low;
-        for (const Vector3& v : scene.meshes->vertices) {
-            low.Set(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
-            high.Set(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
-        }
+    Vector3 low, high;
+    if (scene.meshes && VertexBounds(*scene.meshes, low, high)) {
         for (int corner = 0; corner < 8; ++corner)
             points.emplace_back(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z);
     }

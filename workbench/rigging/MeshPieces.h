@@ -13,6 +13,10 @@ struct TriangleMesh {
     std::size_t TriangleCount() const { return triangles.size() / 3; }
 };
 
+// The corners of the box around the mesh's vertices: the lowest and the
+// highest coordinates. False, leaving them as they were, for no vertices.
+bool VertexBounds(const TriangleMesh& mesh, Vector3& low, Vector3& high);
+
 // The connected pieces of a mesh: triangles that share a vertex, or a
 // vertex at the same position (a mesh split into parts along seams), belong
 // to one piece. Returns each triangle's piece, numbered from 0, and the

@@ -124,12 +124,8 @@ std::vector<Vector3> PointsToFrame(const SubstituteHost& host, std::int16_t view
 {
     std::vector<Vector3> points;
     // The meshes' corners: the box of their vertices holds them in every view.
-    if (meshes && !meshes->vertices.empty()) {
-        Vector3 low = meshes->vertices.front(), high = low;
-        for (const Vector3& v : meshes->vertices) {
-            low.Set(std::fmin(low.x, v.x), std::fmin(low.y, v.y), std::fmin(low.z, v.z));
-            high.Set(std::fmax(high.x, v.x), std::fmax(high.y, v.y), std::fmax(high.z, v.z));
-        }
+    Vector3 low, high;
+    if (meshes && VertexBounds(*meshes, low, high)) {
         points.push_back(low);
         points.push_back(high);
     }
