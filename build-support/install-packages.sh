@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
-  googletest nlohmann-json3-dev
+  googletest nlohmann-json3-dev libeigen3-dev
   wine wine64 wine32:i386 libwine-dev
   qemu-user-static
   xvfb xdotool imagemagick
