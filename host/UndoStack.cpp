@@ -24,6 +24,18 @@ void UndoStack::Close()
     m_open.reset();
 }
 
+void UndoStack::Record(const std::string& label, std::function<void()> exchange)
+{
+    Close();
+    Step step;
+    step.label = label;
+    step.revision = ++m_lastRevision;
+    step.firstBone = m_skeleton.Bones().size();
+    step.exchange = std::move(exchange);
+    m_done.push_back(std::move(step));
+    m_undone.clear();
+}
+
 bool UndoStack::Undo()
 {
     Close();
@@ -32,7 +44,10 @@ bool UndoStack::Undo()
     Step& step = m_done.back();
     if (m_skeleton.Bones().size() != step.firstBone + step.boneCount)
         return false;
-    step.parked = m_skeleton.DetachBonesFrom(step.firstBone);
+    if (step.exchange)
+        step.exchange();
+    else
+        step.parked = m_skeleton.DetachBonesFrom(step.firstBone);
     m_undone.push_back(std::move(step));
     m_done.pop_back();
     return true;
@@ -46,7 +61,10 @@ bool UndoStack::Redo()
     Step& step = m_undone.back();
     if (m_skeleton.Bones().size() != step.firstBone)
         return false;
-    m_skeleton.ReattachBones(std::move(step.parked));
+    if (step.exchange)
+        step.exchange();
+    else
+        m_skeleton.ReattachBones(std::move(step.parked));
     step.parked.clear();
     m_done.push_back(std::move(step));
     m_undone.pop_back();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,8 @@
 // its change bracket (BeginChange to the matching EndChange) make one step:
 // the bones created while the step was open. Undo takes a step's bones out of
 // the skeleton and keeps them; redo puts the same bones back. A new step that
-// changes the document drops what could be redone.
+// changes the document drops what could be redone. A change the host keeps
+// beside the bones (a mesh's binding) is a step of its own, recorded once made.
 class UndoStack {
 public:
     explicit UndoStack(HostSkeleton& skeleton) : m_skeleton(skeleton) {}
@@ -25,6 +27,11 @@ public:
     // Closes the open step; a step that created nothing is not kept.
     void Close();
     bool IsOpen() const { return m_open.has_value(); }
+
+    // A step already made, outside the bones: `exchange` swaps the state
+    // before the step with the state after it, so that undo and redo each
+    // call it once.
+    void Record(const std::string& label, std::function<void()> exchange);
 
     // Each returns false, changing nothing, when there is no step to undo or
     // redo, or when the document no longer ends with the step's bones (bones
@@ -54,6 +61,7 @@ private:
         size_t firstBone = 0;  // index of its first bone in the skeleton
         size_t boneCount = 0;
         std::vector<std::unique_ptr<HostBone>> parked;  // its bones while undone
+        std::function<void()> exchange;  // for a step recorded once made
     };
     struct OpenStep {
         std::string label;

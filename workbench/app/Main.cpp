@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AutomaticWeights.h"
 #include "DocumentReader.h"
 #include "Failure.h"
 #include "GestureReplay.h"
@@ -92,6 +93,19 @@ FitOutcome RunFit(IVisualPlugin& tool, SubstituteHost& host, const Document& doc
     if (!outcome.unplaced.empty())
         PrintProblem(UnplacedJointsText(outcome));
     return outcome;
+}
+
+// Binds the document's meshes to its skeletons; nothing to bind ends the
+// run as a malformed request does.
+void RunBind(SubstituteHost& host, Document& document)
+{
+    BindOutcome outcome = BindAutomaticWeights(document, host.document.skeleton);
+    if (!outcome.problem.empty())
+        throw WorkbenchError{kExitUsage, "cannot bind: " + outcome.problem};
+    for (const std::string& note : outcome.notes)
+        PrintProblem(note);
+    document.bindings = std::move(outcome.bindings);
+    PrintText(BindText(outcome) + "\n" + BindStagesText(outcome) + "\n");
 }
 
 int Run(Options options)
@@ -177,6 +191,8 @@ int Run(Options options)
         }
         if (options.fit)
             PrintText(FitText(RunFit(tool, host, document, options.gesture)) + "\n");
+        if (options.bind)
+            RunBind(host, document);
     }
     PrintText(SkeletonText(host.document.skeleton));
 

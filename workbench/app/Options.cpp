@@ -181,6 +181,10 @@ const std::vector<OptionRow>& OptionTable()
          "own drag over a box the host chooses, then each joint moved to its place in the body (see Fitting a "
          "skeleton); the built-in gesture is then not replayed",
          [](const std::wstring&, Options& o, ParseState&) { o.fit = true; }},
+        {"--bind", nullptr,
+         "bind the opened document's meshes to its skeletons with automatic weights (after `--fit`, when given; see "
+         "Binding a character); the saved glTF or GLB then carries the skins and weights",
+         [](const std::wstring&, Options& o, ParseState&) { o.bind = true; }},
         {"--window", nullptr,
          "open the interactive window (below) instead of replaying the gesture; `--view`, `--view-type` and "
          "`--snap`/`--no-snap` set up its view, and the report, `--journal`, `--svg` and the export files follow "
@@ -242,7 +246,7 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
             outputs.push_back(output);
     RefuseSharedTargets(outputs);
     // An opened document is the run's subject: a gesture runs on it only when asked for.
-    if ((!options.openPath.empty() || options.fit) && !state.ownButtonDown)
+    if ((!options.openPath.empty() || options.fit || options.bind) && !state.ownButtonDown)
         options.gesture.skipped = true;
     return options;
 }

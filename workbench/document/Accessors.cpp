@@ -226,3 +226,12 @@ std::vector<std::uint32_t> ReadIndexAccessor(const Json& document, const BufferT
     }
     return indices;
 }
+
+std::vector<double> ReadAccessorNumbers(const Json& document, const BufferTable& buffers, const Json& reference,
+                                        const char* type, std::size_t maxCount, const std::string& where,
+                                        int& componentType)
+{
+    Elements elements = ReadElements(document, buffers, reference, type, maxCount, where);
+    componentType = elements.componentType;
+    return std::move(elements.values);
+}

@@ -37,3 +37,10 @@ std::vector<std::uint32_t> ReadIndexAccessor(const Json& document, const BufferT
 // The accessor's component type and element count, checked as above, or
 // refusal; for readers that decide what to do by the component type.
 int ComponentTypeOf(const Json& document, const Json& reference, const std::string& where);
+
+// The accessor's elements' components as numbers, whatever their component
+// type (which `componentType` receives); a normalized accessor's integers
+// are given as they are stored.
+std::vector<double> ReadAccessorNumbers(const Json& document, const BufferTable& buffers, const Json& reference,
+                                        const char* type, std::size_t maxCount, const std::string& where,
+                                        int& componentType);

@@ -8,26 +8,6 @@
 namespace {
 enum PrimitiveMode : std::uint64_t { kTriangles = 4, kTriangleStrip = 5, kTriangleFan = 6, kLastMode = 6 };
 
-// Each node's world transform: its own, then its parent's, worked out
-// parents first without recursion.
-std::vector<NodeMatrix> WorldMatrices(const std::vector<DocumentNode>& nodes)
-{
-    std::vector<NodeMatrix> worlds(nodes.size());
-    std::vector<bool> known(nodes.size(), false);
-    std::vector<std::size_t> path;
-    for (std::size_t start = 0; start < nodes.size(); ++start) {
-        path.clear();
-        for (int at = static_cast<int>(start); at >= 0 && !known[at]; at = nodes[at].parent)
-            path.push_back(static_cast<std::size_t>(at));
-        for (auto node = path.rbegin(); node != path.rend(); ++node) {
-            const int parent = nodes[*node].parent;
-            worlds[*node] = parent >= 0 ? MultipliedBy(nodes[*node].matrix, worlds[parent]) : nodes[*node].matrix;
-            known[*node] = true;
-        }
-    }
-    return worlds;
-}
-
 // How many triangles `n` indices make in the mode: known before they are
 // made, so that a fan of millions is refused before it is built.
 std::size_t TriangleCount(std::size_t n, std::uint64_t mode)
@@ -69,7 +49,7 @@ std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<Documen
     const Json* nodeList = Member(document, "nodes");
     if (!nodeList)
         return parts;
-    const std::vector<NodeMatrix> worlds = WorldMatrices(nodes);
+    const std::vector<NodeMatrix> worlds = NodeWorldMatrices(nodes);
     std::size_t vertices = 0, triangles = 0, primitiveCount = 0;
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const Json* meshValue = Member((*nodeList)[n], "mesh");
@@ -123,6 +103,8 @@ std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<Documen
                                " triangles together");
             part.triangles = Triangles(order, mode);
             const NodeMatrix& m = worlds[n];
+            // A skinned node's data stands where it is until its binding is read (DocumentBindings.h).
+            part.placement = skinned ? kIdentityMatrix : m;
             part.positions.reserve(count);
             for (std::size_t v = 0; v < count; ++v) {
                 const double x = raw[3 * v], y = raw[3 * v + 1], z = raw[3 * v + 2];

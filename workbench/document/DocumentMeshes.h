@@ -19,6 +19,10 @@
 struct MeshPart {
     std::size_t node = 0, mesh = 0, primitive = 0;
     std::vector<Vector3> positions;       // world space, one per vertex of the primitive
+    // What places the primitive's own positions in the world at rest: its
+    // node's world transform or, for a skinned node, its skin's first joint
+    // world matrix after that joint's inverse bind matrix.
+    NodeMatrix placement{};
     std::vector<std::uint32_t> triangles;  // three indices into positions per triangle
     std::size_t TriangleCount() const { return triangles.size() / 3; }
 };

@@ -11,7 +11,6 @@ constexpr int kMaxBoneId = 255;
 // normalised away, more is refused.
 constexpr double kUnitTolerance = 1e-3;
 
-const NodeMatrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void ReadFloats(const Json& value, const std::string& where, std::size_t count, double* out)
 {
@@ -42,7 +41,7 @@ NodeMatrix FromTrs(const Json& node, const std::string& where)
     const double g[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
                             {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
                             {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
-    NodeMatrix m = kIdentity;
+    NodeMatrix m = kIdentityMatrix;
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c)
             m[4 * r + c] = s[r] * g[c][r];
@@ -206,3 +205,22 @@ void CheckScenes(const Json& document, const std::vector<DocumentNode>& nodes)
     if (const Json* scene = Member(document, "scene"))
         IndexAt(*scene, sceneCount, "scene", "scene");
 }
+
+std::vector<NodeMatrix> NodeWorldMatrices(const std::vector<DocumentNode>& nodes)
+{
+    std::vector<NodeMatrix> worlds(nodes.size());
+    std::vector<bool> known(nodes.size(), false);
+    std::vector<std::size_t> path;
+    for (std::size_t start = 0; start < nodes.size(); ++start) {
+        path.clear();
+        for (int at = static_cast<int>(start); at >= 0 && !known[at]; at = nodes[at].parent)
+            path.push_back(static_cast<std::size_t>(at));
+        for (auto node = path.rbegin(); node != path.rend(); ++node) {
+            const int parent = nodes[*node].parent;
+            worlds[*node] = parent >= 0 ? MultipliedBy(nodes[*node].matrix, worlds[parent]) : nodes[*node].matrix;
+            known[*node] = true;
+        }
+    }
+    return worlds;
+}
+

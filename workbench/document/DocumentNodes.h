@@ -16,6 +16,7 @@
 // column-major elements as they stand).
 using NodeMatrix = std::array<double, 16>;
 NodeMatrix MultipliedBy(const NodeMatrix& first, const NodeMatrix& second);  // first, then second
+constexpr NodeMatrix kIdentityMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 struct DocumentNode {
     NodeMatrix matrix;      // the node's local transform
@@ -28,4 +29,7 @@ struct DocumentNode {
 };
 
 std::vector<DocumentNode> ReadNodes(const Json& document);
+// Each node's world transform: its own, then its parent's, worked out
+// parents first without recursion.
+std::vector<NodeMatrix> NodeWorldMatrices(const std::vector<DocumentNode>& nodes);
 void CheckScenes(const Json& document, const std::vector<DocumentNode>& nodes);

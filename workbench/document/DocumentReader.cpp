@@ -80,6 +80,7 @@ DocumentModel ReadDocument(const std::string& bytes, DocumentFolder& folder)
     BufferTable buffers = CheckBuffers(document, folder, binary ? &glb : nullptr);
     DocumentModel model = BonesOf(document, nodes, buffers);
     model.meshes = ReadMeshes(document, nodes, buffers);
+    model.bindings = ReadBindings(document, nodes, buffers, model.meshes);
     model.source.imageFiles = ReadImageFiles(document, folder);
     model.source.buffers = std::move(buffers.buffers);
     model.source.folder = folder.folder;

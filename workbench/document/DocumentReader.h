@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "DocumentBindings.h"
 #include "DocumentMeshes.h"
 #include "DocumentSource.h"
 #include "Matrix4.h"
@@ -42,6 +43,7 @@ struct DocumentBone {
 struct DocumentModel {
     std::vector<DocumentBone> bones;
     std::vector<MeshPart> meshes;  // what the views draw (DocumentMeshes.h)
+    std::vector<FileBinding> bindings;  // the bound meshes (DocumentBindings.h)
     DocumentSource source;  // the whole file, kept for saving
     std::size_t SkeletonCount() const;
 };
@@ -68,5 +70,6 @@ bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, Doc
 // not hand back leaves its descendants out, as the tool's builder does.
 // Returns the document as the workbench keeps it: the file's source, and
 // which of the host's bones came from which node (fewer than the model
-// holds when the host refused some).
+// holds when the host refused some), and the file's bindings whose joints
+// the host holds.
 Document CreateSkeletons(DocumentModel model, SubstituteHost& host);

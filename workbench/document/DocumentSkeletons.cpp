@@ -4,6 +4,14 @@
 
 #include "Text.h"
 
+const MeshBinding* Document::BindingOf(std::size_t node) const
+{
+    for (const MeshBinding& binding : bindings)
+        if (binding.node == node)
+            return &binding;
+    return nullptr;
+}
+
 bool Document::Holds(const HostBone* bone) const
 {
     for (const FileBone& kept : bones)
@@ -54,5 +62,22 @@ Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
     }
     document.source = std::move(model.source);
     document.meshes = std::move(model.meshes);
+    for (FileBinding& read : model.bindings) {
+        MeshBinding binding;
+        binding.node = read.node;
+        binding.fileSkin = static_cast<int>(read.skin);
+        binding.parts = std::move(read.parts);
+        for (std::size_t node : read.jointNodes) {
+            const auto kept = std::find_if(document.bones.begin(), document.bones.end(),
+                                           [node](const FileBone& bone) { return bone.node == node; });
+            if (kept == document.bones.end())
+                break;  // a joint the host refused: the file keeps the binding as it was
+            binding.joints.push_back(kept->bone);
+        }
+        if (binding.joints.size() != read.jointNodes.size())
+            continue;
+        document.boundInFile.push_back(binding.node);
+        document.bindings.push_back(std::move(binding));
+    }
     return document;
 }

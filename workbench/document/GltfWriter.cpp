@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "Base64.h"
@@ -19,6 +20,8 @@ constexpr const char* kGenerator = "Tarsiven workbench";
 constexpr const char* kDataUriPrefix = "data:application/octet-stream;base64,";
 constexpr const char* kVrmExtension = "VRMC_vrm";
 constexpr int kFloatComponent = 5126;
+constexpr int kUnsignedShortComponent = 5123;
+constexpr int kArrayBuffer = 34962;  // a buffer view's target: vertex attributes
 constexpr std::size_t kAlignment = 4;  // of every accessor's bytes in its buffer
 
 // A float as JSON holds it: the double of its shortest decimal, which the
@@ -183,6 +186,8 @@ public:
         WriteBuffers();
         CopyImageFiles();
         AddSkeletons(skeletons);
+        WriteBindings();
+        PlaceNewData();
         if (m_document.refusedBones > 0)
             m_out.notes.push_back(std::to_string(m_document.refusedBones) +
                                   " bones of the file are not in the host's document; their nodes and skins are "
@@ -258,23 +263,41 @@ private:
     void AddSkeletons(const std::vector<ExportedSkeleton>& skeletons)
     {
         std::set<std::string> taken = NodeNames();
-        std::string matrices;
         bool first = true;
         for (const ExportedSkeleton& skeleton : skeletons) {
             if (skeleton.joints.empty())
                 continue;
             const bool fromFile = m_document.Holds(skeleton.joints[0].bone);
             if (!fromFile)
-                AddSkeleton(skeleton, taken, matrices, first);
+                AddSkeleton(skeleton, taken, first);
             first = false;
         }
-        if (!matrices.empty())
-            PlaceMatrices(matrices);
-        for (const std::size_t view : m_newViews)
-            m_json["bufferViews"][view]["buffer"] = m_matrixBuffer;
-        for (const std::size_t view : m_newViews)
-            m_json["bufferViews"][view]["byteOffset"] =
-                m_json["bufferViews"][view]["byteOffset"].get<std::size_t>() + m_matrixOffset;
+        for (const FileBone& bone : m_document.bones)
+            m_nodeOf[bone.bone] = bone.node;
+    }
+
+    // Bytes for a new buffer view of the new data, aligned; the view's
+    // buffer and offset are set once the data has its place (PlaceNewData).
+    std::size_t AddNewView(const void* bytes, std::size_t length, int target)
+    {
+        m_newData.append((kAlignment - m_newData.size() % kAlignment) % kAlignment, '\0');
+        Json& views = ListOf(m_json, "bufferViews");
+        m_newViews.push_back(views.size());
+        Json view = {{"buffer", 0}, {"byteOffset", m_newData.size()}, {"byteLength", length}};
+        if (target)
+            view["target"] = target;
+        views.push_back(view);
+        m_newData.append(static_cast<const char*>(bytes), length);
+        return views.size() - 1;
+    }
+
+    std::size_t AddAccessor(const void* bytes, std::size_t length, int componentType, std::size_t count,
+                            const char* type, int target)
+    {
+        const std::size_t view = AddNewView(bytes, length, target);
+        Json& accessors = ListOf(m_json, "accessors");
+        accessors.push_back({{"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}});
+        return accessors.size() - 1;
     }
 
     std::set<std::string> NodeNames() const
@@ -287,15 +310,14 @@ private:
         return names;
     }
 
-    void AddSkeleton(const ExportedSkeleton& skeleton, std::set<std::string>& taken, std::string& matrices,
-                     bool firstOfDocument)
+    void AddSkeleton(const ExportedSkeleton& skeleton, std::set<std::string>& taken, bool firstOfDocument)
     {
         Json& nodes = ListOf(m_json, "nodes");
         const std::size_t skeletonNode = nodes.size();
         const std::size_t firstJoint = skeletonNode + 1;
         nodes.push_back({{"name", UniqueName(skeleton.name, taken)}, {"children", Json::array({firstJoint})}});
         Json joints = Json::array();
-        const std::size_t matrixStart = matrices.size();
+        std::vector<Matrix4> inverses;
         for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
             std::vector<std::size_t> children;
             for (std::size_t c = 0; c < skeleton.joints.size(); ++c)
@@ -305,20 +327,10 @@ private:
             joint.name = UniqueName(joint.name, taken);
             nodes.push_back(JointNode(joint, children));
             joints.push_back(firstJoint + j);
-            // The row-major, row-vector matrix's 16 floats are glTF's
-            // column-major, column-vector matrix as they stand.
-            const Matrix4 inverse = AffineInverse(joint.bone->World());
-            matrices.append(reinterpret_cast<const char*>(inverse.m), sizeof(inverse.m));
+            m_nodeOf[joint.bone] = firstJoint + j;
+            inverses.push_back(AffineInverse(joint.bone->World()));
         }
-        Json& views = ListOf(m_json, "bufferViews");
-        m_newViews.push_back(views.size());
-        views.push_back({{"buffer", 0}, {"byteOffset", matrixStart}, {"byteLength", matrices.size() - matrixStart}});
-        Json& accessors = ListOf(m_json, "accessors");
-        const std::size_t accessor = accessors.size();
-        accessors.push_back({{"bufferView", views.size() - 1},
-                             {"componentType", kFloatComponent},
-                             {"count", skeleton.joints.size()},
-                             {"type", "MAT4"}});
+        const std::size_t accessor = AddMatrices(inverses);
         ListOf(m_json, "skins")
             .push_back({{"name", nodes[skeletonNode]["name"]},
                         {"inverseBindMatrices", accessor},
@@ -327,6 +339,91 @@ private:
         AddToScene(skeletonNode);
         if (firstOfDocument)
             AddHumanoid(skeleton, firstJoint);
+    }
+
+    // Inverse bind matrices: the row-major, row-vector matrices' 16 floats
+    // are glTF's column-major, column-vector matrices as they stand.
+    std::size_t AddMatrices(const std::vector<Matrix4>& matrices)
+    {
+        return AddAccessor(matrices.data(), matrices.size() * sizeof(Matrix4), kFloatComponent, matrices.size(),
+                           "MAT4", 0);
+    }
+
+    // The bindings: a binding the file holds as it stands is left as it
+    // is; one the file had and the workbench changed or removed loses its
+    // skin and influences; one made in the workbench gets them anew.
+    void WriteBindings()
+    {
+        for (std::size_t node : m_document.boundInFile) {
+            const MeshBinding* binding = m_document.BindingOf(node);
+            if (!binding || binding->fileSkin < 0)
+                Unbind(node);
+        }
+        for (const MeshBinding& binding : m_document.bindings)
+            if (binding.fileSkin < 0)
+                AddBinding(binding);
+    }
+
+    Json& PrimitiveOf(const MeshPart& part) { return m_json["meshes"][part.mesh]["primitives"][part.primitive]; }
+
+    void Unbind(std::size_t node)
+    {
+        m_json["nodes"][node].erase("skin");
+        for (const MeshPart& part : m_document.meshes) {
+            if (part.node != node)
+                continue;
+            Json& attributes = PrimitiveOf(part)["attributes"];
+            for (auto item = attributes.begin(); item != attributes.end();) {
+                const std::string& key = item.key();
+                if (key.rfind("JOINTS_", 0) == 0 || key.rfind("WEIGHTS_", 0) == 0)
+                    item = attributes.erase(item);
+                else
+                    ++item;
+            }
+        }
+    }
+
+    void AddBinding(const MeshBinding& binding)
+    {
+        Unbind(binding.node);
+        Json joints = Json::array();
+        std::vector<Matrix4> inverses;
+        // The mesh at rest stands where it stood: its data placed as before,
+        // then undone by each joint's world matrix.
+        const NodeMatrix& placement = m_document.meshes[binding.parts.front().part].placement;
+        for (const HostBone* bone : binding.joints) {
+            joints.push_back(m_nodeOf.at(bone));
+            const Matrix4 inverse = AffineInverse(bone->World());
+            NodeMatrix jointInverse;
+            std::copy(std::begin(inverse.m), std::end(inverse.m), jointInverse.begin());
+            const NodeMatrix product = MultipliedBy(placement, jointInverse);
+            Matrix4 matrix;
+            for (int i = 0; i < 16; ++i)
+                matrix.m[i] = static_cast<float>(product[i]);
+            inverses.push_back(matrix);
+        }
+        const std::size_t matrices = AddMatrices(inverses);
+        Json& skins = ListOf(m_json, "skins");
+        Json& node = m_json["nodes"][binding.node];
+        Json skin = {{"inverseBindMatrices", matrices}, {"skeleton", joints[0]}, {"joints", joints}};
+        if (node.contains("name") && node["name"].is_string())
+            skin["name"] = node["name"].get<std::string>() + " skin";
+        skins.push_back(skin);
+        node["skin"] = skins.size() - 1;
+        for (const PartInfluences& bound : binding.parts) {
+            std::vector<std::uint16_t> jointNumbers;
+            std::vector<float> weights;
+            for (const VertexInfluences& vertex : bound.influences) {
+                jointNumbers.insert(jointNumbers.end(), vertex.joints.begin(), vertex.joints.end());
+                weights.insert(weights.end(), vertex.weights.begin(), vertex.weights.end());
+            }
+            const std::size_t count = bound.influences.size();
+            Json& attributes = PrimitiveOf(m_document.meshes[bound.part])["attributes"];
+            attributes["JOINTS_0"] = AddAccessor(jointNumbers.data(), jointNumbers.size() * sizeof(std::uint16_t),
+                                                 kUnsignedShortComponent, count, "VEC4", kArrayBuffer);
+            attributes["WEIGHTS_0"] = AddAccessor(weights.data(), weights.size() * sizeof(float), kFloatComponent,
+                                                  count, "VEC4", kArrayBuffer);
+        }
     }
 
     // The default scene (the first when none is named), or a new one.
@@ -358,27 +455,33 @@ private:
             used.push_back(kVrmExtension);
     }
 
-    // The new skeletons' inverse bind matrices: after a GLB's binary chunk,
-    // or in a buffer of their own.
-    void PlaceMatrices(const std::string& matrices)
+    // The new skeletons' and bindings' bytes: after a GLB's binary chunk,
+    // or in a buffer of their own; then their views point there.
+    void PlaceNewData()
     {
+        if (m_newData.empty())
+            return;
         Json& buffers = ListOf(m_json, "buffers");
+        std::size_t buffer = buffers.size(), offset = 0;
         if (m_format == DocumentFormat::Glb && !buffers.empty()) {
             m_binaryChunk.append((kAlignment - m_binaryChunk.size() % kAlignment) % kAlignment, '\0');
-            m_matrixBuffer = 0;
-            m_matrixOffset = m_binaryChunk.size();
-            m_binaryChunk += matrices;
+            buffer = 0;
+            offset = m_binaryChunk.size();
+            m_binaryChunk += m_newData;
             buffers[0]["byteLength"] = m_binaryChunk.size();
-            return;
+        } else {
+            Json entry = {{"byteLength", m_newData.size()}};
+            if (m_format == DocumentFormat::Glb)
+                m_binaryChunk = m_newData;
+            else
+                entry["uri"] = kDataUriPrefix + EncodeBase64(m_newData);
+            buffers.push_back(entry);
         }
-        m_matrixBuffer = buffers.size();
-        m_matrixOffset = 0;
-        Json buffer = {{"byteLength", matrices.size()}};
-        if (m_format == DocumentFormat::Glb)
-            m_binaryChunk = matrices;
-        else
-            buffer["uri"] = kDataUriPrefix + EncodeBase64(matrices);
-        buffers.push_back(buffer);
+        for (const std::size_t view : m_newViews) {
+            Json& entry = m_json["bufferViews"][view];
+            entry["buffer"] = buffer;
+            entry["byteOffset"] = entry["byteOffset"].get<std::size_t>() + offset;
+        }
     }
 
     // Save writes only what Open reads: the file is read back, with the
@@ -398,8 +501,9 @@ private:
     Json m_json;
     bool m_elsewhere;
     std::string m_binaryChunk;
-    std::vector<std::size_t> m_newViews;
-    std::size_t m_matrixBuffer = 0, m_matrixOffset = 0;
+    std::string m_newData;                  // the new accessors' bytes, placed at the end
+    std::vector<std::size_t> m_newViews;    // their buffer views
+    std::map<const HostBone*, std::size_t> m_nodeOf;  // each bone's node
     WrittenDocument m_out;
 };
 }  // namespace

@@ -1,0 +1,206 @@
+#include "AutomaticWeights.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+#include "Text.h"
+#include "ExportedSkeletons.h"
+#include "SkeletonSegments.h"
+
+namespace {
+// How far a skeleton's box reaches beyond its joints, as a part of its
+// largest side: a T-posed skeleton's joints lie in a plane, and the flesh
+// and the feet's soles lie outside their box.
+constexpr double kBoxMargin = 0.25;
+
+struct Box {
+    double low[3], high[3];
+    double Centre(int axis) const { return (low[axis] + high[axis]) / 2; }
+};
+
+Box BoxOfPoints(const std::vector<Vector3>& points)
+{
+    Box box{{0, 0, 0}, {0, 0, 0}};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double p[3] = {points[i].x, points[i].y, points[i].z};
+        for (int a = 0; a < 3; ++a) {
+            box.low[a] = i == 0 ? p[a] : std::min(box.low[a], p[a]);
+            box.high[a] = i == 0 ? p[a] : std::max(box.high[a], p[a]);
+        }
+    }
+    return box;
+}
+
+// The skeleton of `boxes` that holds a mesh whose box is `mesh` (see AutomaticWeights.h).
+std::size_t HoldingSkeleton(const std::vector<Box>& boxes, const Box& mesh)
+{
+    std::size_t best = 0;
+    bool bestInside = false;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (std::size_t s = 0; s < boxes.size(); ++s) {
+        const Box& box = boxes[s];
+        double side = 0;
+        for (int a = 0; a < 3; ++a)
+            side = std::max(side, box.high[a] - box.low[a]);
+        const double margin = side * kBoxMargin;
+        bool inside = true;
+        double outside = 0, centres = 0;
+        for (int a = 0; a < 3; ++a) {
+            const double c = mesh.Centre(a);
+            const double gap = std::max({box.low[a] - margin - c, c - box.high[a] - margin, 0.0});
+            inside = inside && gap == 0;
+            outside += gap * gap;
+            centres += (c - box.Centre(a)) * (c - box.Centre(a));
+        }
+        const double distance = inside ? centres : outside;
+        if ((inside && !bestInside) || (inside == bestInside && distance < bestDistance)) {
+            best = s, bestInside = inside, bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// How many nodes show each mesh.
+std::map<std::size_t, std::size_t> NodesPerMesh(const Document& document)
+{
+    std::map<std::size_t, std::size_t> count;
+    const Json* nodes = document.FromFile() ? Member(document.source.json, "nodes") : nullptr;
+    if (nodes)
+        for (const Json& node : *nodes)
+            if (const Json* mesh = Member(node, "mesh"))
+                ++count[mesh->get<std::size_t>()];
+    return count;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+}  // namespace
+
+BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& hostSkeleton)
+{
+    const auto start = std::chrono::steady_clock::now();
+    BindOutcome outcome;
+    const std::vector<ExportedSkeleton> skeletons = ExportedSkeletons(hostSkeleton);
+    if (skeletons.empty()) {
+        outcome.problem = "the document has no skeleton to bind to: fit one first (Rig > Fit skeleton)";
+        return outcome;
+    }
+    if (document.meshes.empty()) {
+        outcome.problem = "the document has no mesh to bind";
+        return outcome;
+    }
+    if (const HostBone* bone = FirstBoneBeyondFloats(skeletons)) {
+        outcome.problem = "bone '" + bone->boneName + "' has a matrix beyond the range of 32-bit floats";
+        return outcome;
+    }
+
+    std::vector<Box> boxes;
+    std::vector<std::vector<RigJoint>> rigs;
+    for (const ExportedSkeleton& skeleton : skeletons) {
+        std::vector<RigJoint> joints;
+        std::vector<Vector3> points;
+        for (const ExportedJoint& joint : skeleton.joints) {
+            joints.push_back({joint.bone->Joint(), joint.parent});
+            points.push_back(joint.bone->Joint());
+        }
+        boxes.push_back(BoxOfPoints(points));
+        rigs.push_back(std::move(joints));
+    }
+
+    // The mesh nodes, each with its parts, in the order the document lists them.
+    std::vector<std::size_t> nodes;
+    std::map<std::size_t, std::vector<std::size_t>> partsOf;
+    for (std::size_t p = 0; p < document.meshes.size(); ++p) {
+        if (!partsOf.count(document.meshes[p].node))
+            nodes.push_back(document.meshes[p].node);
+        partsOf[document.meshes[p].node].push_back(p);
+    }
+    const std::map<std::size_t, std::size_t> nodesPerMesh = NodesPerMesh(document);
+
+    outcome.bindings = document.bindings;
+    for (std::size_t node : nodes) {
+        const std::vector<std::size_t>& parts = partsOf[node];
+        const std::size_t mesh = document.meshes[parts.front()].mesh;
+        const auto shown = nodesPerMesh.find(mesh);
+        if (shown != nodesPerMesh.end() && shown->second > 1) {
+            outcome.notes.push_back("mesh " + std::to_string(mesh) + " (node " + std::to_string(node) + ") is shown by " +
+                                    std::to_string(shown->second) +
+                                    " nodes, and one set of weights cannot suit every copy: not bound");
+            continue;
+        }
+        TriangleMesh surface;
+        for (std::size_t p : parts) {
+            const MeshPart& part = document.meshes[p];
+            const std::uint32_t first = static_cast<std::uint32_t>(surface.vertices.size());
+            surface.vertices.insert(surface.vertices.end(), part.positions.begin(), part.positions.end());
+            for (std::uint32_t index : part.triangles)
+                surface.triangles.push_back(first + index);
+        }
+        const std::size_t s = HoldingSkeleton(boxes, BoxOfPoints(surface.vertices));
+        const BoneHeatBinding heat = BindByBoneHeat(surface, SkeletonSegments(rigs[s], surface), rigs[s].size());
+        if (!heat.problem.empty()) {
+            outcome.problem = "node " + std::to_string(node) + "'s mesh: " + heat.problem;
+            outcome.bindings.clear();
+            return outcome;
+        }
+        outcome.times.laplacian += heat.times.laplacian;
+        outcome.times.visibility += heat.times.visibility;
+        outcome.times.factorization += heat.times.factorization;
+        outcome.times.solves += heat.times.solves;
+
+        MeshBinding binding;
+        binding.node = node;
+        for (const ExportedJoint& joint : skeletons[s].joints)
+            binding.joints.push_back(joint.bone);
+        std::size_t first = 0;
+        for (std::size_t p : parts) {
+            const std::size_t count = document.meshes[p].positions.size();
+            binding.parts.push_back({p, std::vector<VertexInfluences>(heat.influences.begin() + first,
+                                                                      heat.influences.begin() + first + count)});
+            first += count;
+        }
+        auto same = std::find_if(outcome.bindings.begin(), outcome.bindings.end(),
+                                 [node](const MeshBinding& b) { return b.node == node; });
+        if (same != outcome.bindings.end())
+            *same = std::move(binding);
+        else
+            outcome.bindings.push_back(std::move(binding));
+        ++outcome.meshNodes;
+        outcome.triangles += surface.TriangleCount();
+    }
+    if (outcome.meshNodes == 0) {
+        outcome.problem = "no mesh could be bound";
+        outcome.bindings.clear();
+    }
+    outcome.seconds = SecondsSince(start);
+    return outcome;
+}
+
+namespace {
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f s", seconds);
+    return text;
+}
+}  // namespace
+
+std::string BindText(const BindOutcome& outcome)
+{
+    return "Bound " + Counted(outcome.meshNodes, "mesh", "meshes") + " (" +
+           Counted(outcome.triangles, "triangle", "triangles") + ") with automatic weights in " +
+           Seconds(outcome.seconds);
+}
+
+std::string BindStagesText(const BindOutcome& outcome)
+{
+    return "Stages: Laplacian " + Seconds(outcome.times.laplacian) + ", visibility " +
+           Seconds(outcome.times.visibility) + ", factorization " + Seconds(outcome.times.factorization) +
+           ", solves " + Seconds(outcome.times.solves);
+}

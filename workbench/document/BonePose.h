@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+
+#include "HostSkeleton.h"
+
+// A pose for looking at a binding: bones turned about their joints, the
+// host's bones (the rest pose) untouched. A turn is a rotation in world
+// space, made after the bone's parent has moved it.
+struct BonePose {
+    std::map<const HostBone*, Matrix4> turns;
+    bool AtRest() const { return turns.empty(); }
+};
+
+// The rotation by `radians` about the unit `axis` (right-handed: seen from
+// the axis's tip, counter-clockwise), row-vector convention.
+Matrix4 AxisTurn(const Vector3& axis, double radians);
+
+// The bone's world matrix in the pose: its local matrix, then its parent's
+// posed world matrix, then its own turn about its joint.
+Matrix4 PosedWorld(const HostBone& bone, const BonePose& pose);
+
+// The bone's rest world matrix undone, then its posed one.
+Matrix4 SkinningMatrix(const HostBone& bone, const BonePose& pose);

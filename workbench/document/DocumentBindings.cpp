@@ -1,0 +1,150 @@
+#include "DocumentBindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Accessors.h"
+#include "DocumentLimits.h"
+
+namespace {
+constexpr std::size_t kMatrixElements = 16;
+
+// A normalized integer's value: its stored number over the type's largest.
+double NormalizedWeight(double stored, int componentType)
+{
+    if (componentType == kUnsignedByte)
+        return stored / 255.0;
+    if (componentType == kUnsignedShort)
+        return stored / 65535.0;
+    return stored;
+}
+
+std::vector<VertexInfluences> ReadInfluences(const Json& document, const BufferTable& buffers,
+                                             const Json& attributes, std::size_t vertices, std::size_t jointCount,
+                                             const std::string& at)
+{
+    int jointType = 0, weightType = 0;
+    const std::string jointsAt = At(at, "JOINTS_0"), weightsAt = At(at, "WEIGHTS_0");
+    const std::vector<double> joints =
+        ReadAccessorNumbers(document, buffers, attributes["JOINTS_0"], "VEC4", vertices, jointsAt, jointType);
+    const std::vector<double> weights =
+        ReadAccessorNumbers(document, buffers, attributes["WEIGHTS_0"], "VEC4", vertices, weightsAt, weightType);
+    if (jointType != kUnsignedByte && jointType != kUnsignedShort)
+        Refuse(jointsAt, "joints are unsigned bytes or shorts");
+    if (weightType != kFloat && weightType != kUnsignedByte && weightType != kUnsignedShort)
+        Refuse(weightsAt, "weights are floats, or normalized unsigned bytes or shorts");
+    if (joints.size() != vertices * kMaxInfluences || weights.size() != vertices * kMaxInfluences)
+        Refuse(at, "JOINTS_0 and WEIGHTS_0 must have one element per vertex (" + std::to_string(vertices) + ")");
+
+    std::vector<VertexInfluences> influences(vertices);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        std::array<std::pair<double, std::uint16_t>, kMaxInfluences> slots;
+        double sum = 0;
+        for (std::size_t k = 0; k < kMaxInfluences; ++k) {
+            const double joint = joints[v * kMaxInfluences + k];
+            const double weight = NormalizedWeight(weights[v * kMaxInfluences + k], weightType);
+            if (!(weight >= 0) || !std::isfinite(weight))
+                Refuse(weightsAt, "vertex " + std::to_string(v) + "'s weight is negative or not a number");
+            if (weight > 0 && joint >= static_cast<double>(jointCount))
+                Refuse(jointsAt, "vertex " + std::to_string(v) + " names joint " +
+                                     std::to_string(static_cast<std::uint64_t>(joint)) + " of a skin of " +
+                                     std::to_string(jointCount));
+            slots[k] = {weight, weight > 0 ? static_cast<std::uint16_t>(joint) : std::uint16_t(0)};
+            sum += weight;
+        }
+        std::stable_sort(slots.begin(), slots.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        VertexInfluences& out = influences[v];
+        if (!(sum > 0)) {  // no weight at all: it follows the first joint it names
+            out.joints[0] = static_cast<std::uint16_t>(std::min(joints[v * kMaxInfluences], double(jointCount - 1)));
+            out.weights[0] = 1.0f;
+            continue;
+        }
+        for (std::size_t k = 0; k < kMaxInfluences; ++k) {
+            out.joints[k] = slots[k].second;
+            out.weights[k] = static_cast<float>(slots[k].first / sum);
+        }
+    }
+    return influences;
+}
+}  // namespace
+
+std::vector<FileBinding> ReadBindings(const Json& document, const std::vector<DocumentNode>& nodes,
+                                      const BufferTable& buffers, std::vector<MeshPart>& meshes)
+{
+    std::vector<FileBinding> bindings;
+    const Json* nodeList = Member(document, "nodes");
+    const Json* skins = Member(document, "skins");
+    if (!nodeList || !skins)
+        return bindings;
+    const std::vector<NodeMatrix> worlds = NodeWorldMatrices(nodes);
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const Json* skinValue = Member((*nodeList)[n], "skin");
+        if (!skinValue || !Member((*nodeList)[n], "mesh"))
+            continue;
+        FileBinding binding;
+        binding.node = n;
+        binding.skin = IndexAt(*skinValue, skins->size(), At(At("nodes", n), "skin"), "skin");
+        const Json& skin = (*skins)[binding.skin];
+        for (const Json& joint : skin["joints"])
+            binding.jointNodes.push_back(joint.get<std::size_t>());
+        const std::size_t jointCount = binding.jointNodes.size();
+
+        // Each joint's skinning matrix: its inverse bind matrix (identity
+        // when the skin gives none), then its world transform.
+        std::vector<NodeMatrix> skinning(jointCount, kIdentityMatrix);
+        std::vector<float> inverses;
+        if (const Json* matrices = Member(skin, "inverseBindMatrices"))
+            inverses = ReadFloatAccessor(document, buffers, *matrices, "MAT4", kMaxJoints,
+                                         At(At("skins", binding.skin), "inverseBindMatrices"));
+        for (std::size_t j = 0; j < jointCount; ++j) {
+            NodeMatrix inverse = kIdentityMatrix;
+            if ((j + 1) * kMatrixElements <= inverses.size())
+                std::copy_n(inverses.begin() + static_cast<std::ptrdiff_t>(j * kMatrixElements), kMatrixElements,
+                            inverse.begin());
+            skinning[j] = MultipliedBy(inverse, worlds[binding.jointNodes[j]]);
+        }
+
+        const Json& meshValue = (*nodeList)[n]["mesh"];
+        const Json& primitives = document["meshes"][meshValue.get<std::size_t>()]["primitives"];
+        bool complete = true;
+        for (std::size_t p = 0; p < meshes.size() && complete; ++p) {
+            if (meshes[p].node != n)
+                continue;
+            const Json& attributes = primitives[meshes[p].primitive]["attributes"];
+            if (!Member(attributes, "JOINTS_0") || !Member(attributes, "WEIGHTS_0")) {
+                complete = false;
+                break;
+            }
+            const std::string at = At(At(At(At("meshes", meshes[p].mesh), "primitives"), meshes[p].primitive),
+                                      "attributes");
+            binding.parts.push_back({p, ReadInfluences(document, buffers, attributes, meshes[p].positions.size(),
+                                                       jointCount, at)});
+        }
+        if (!complete || binding.parts.empty())
+            continue;
+
+        for (const PartInfluences& bound : binding.parts) {
+            MeshPart& part = meshes[bound.part];
+            part.placement = skinning[0];
+            for (std::size_t v = 0; v < part.positions.size(); ++v) {
+                const Vector3 raw = part.positions[v];
+                double world[3] = {0, 0, 0};
+                const VertexInfluences& influence = bound.influences[v];
+                for (std::size_t k = 0; k < kMaxInfluences; ++k) {
+                    const NodeMatrix& m = skinning[influence.joints[k]];
+                    const double w = influence.weights[k];
+                    for (int c = 0; c < 3; ++c)
+                        world[c] += w * (raw.x * m[c] + raw.y * m[4 + c] + raw.z * m[8 + c] + m[12 + c]);
+                }
+                for (double value : world)
+                    if (!(std::fabs(value) < kFloatOverflow))
+                        Refuse(At(At("nodes", n), "skin"), "vertex " + std::to_string(v) +
+                                                               ", placed by its skin, lies beyond the range of 32-bit floats");
+                part.positions[v] = Vector3(static_cast<float>(world[0]), static_cast<float>(world[1]),
+                                            static_cast<float>(world[2]));
+            }
+        }
+        bindings.push_back(std::move(binding));
+    }
+    return bindings;
+}

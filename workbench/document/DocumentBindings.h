@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "BufferSources.h"
+#include "Document.h"
+#include "DocumentMeshes.h"
+#include "DocumentNodes.h"
+
+// The file's bound meshes: a node with a mesh and a skin whose every
+// triangle primitive has JOINTS_0 and WEIGHTS_0. Their influences are read
+// (at most four a vertex: the first set; unsigned byte or short joints
+// within the skin's; float or normalized weights, finite and not negative,
+// normalised when their sum is not 1), and their parts are placed where
+// the skin puts them at rest: each vertex by its joints' world matrices
+// after their inverse bind matrices, weighted.
+
+struct FileBinding {
+    std::size_t node = 0, skin = 0;
+    std::vector<std::size_t> jointNodes;  // the skin's joints
+    std::vector<PartInfluences> parts;
+};
+
+// Refuses (DocumentRefusal) a malformed JOINTS_0 or WEIGHTS_0, naming it.
+std::vector<FileBinding> ReadBindings(const Json& document, const std::vector<DocumentNode>& nodes,
+                                      const BufferTable& buffers, std::vector<MeshPart>& meshes);

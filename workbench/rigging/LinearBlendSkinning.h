@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+#include "Matrix4.h"
+#include "VertexInfluences.h"
+
+// Linear blend skinning: each vertex moved by its joints' skinning matrices
+// (a joint's rest world matrix undone, then its posed world matrix; row
+// vectors), weighted. Worked in double, stored in single precision.
+// `influences` holds one entry per vertex; a vertex whose weights are all
+// zero (not bound) stays where it is.
+std::vector<Vector3> SkinVertices(const std::vector<Vector3>& rest, const std::vector<VertexInfluences>& influences,
+                                  const std::vector<Matrix4>& skinning);
