@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the workbench for gestures in the front view, the top view, view type
 # 6 and the farthest drag the command line allows, each writing --gltf (and
-# the first --glb too), and checks every file with the Khronos glTF validator:
-# no errors, no warnings.
+# the first --glb too), and a bound character, and checks every file with
+# the Khronos glTF validator: no errors, no warnings.
 # The validator is installed into build/node-tools by the test command before
 # any test runs (tests/tools/install-gltf-validator.sh).
 #
@@ -44,7 +44,17 @@ if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
   exit 1
 fi
 
+# The tests' character with a hat, fitted, bound and saved as glTF and GLB
+# by the workbench tests (beside the workbench, in bound/).
+if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
+    --gtest_filter=Bind.FilesForTheValidator >"$out/bound.txt" 2>&1; then
+  echo "binding the character failed:"
+  cat "$out/bound.txt"
+  exit 1
+fi
+
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  "$bin/bound/bound.gltf" "$bin/bound/bound.glb" \
   "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf" \
   "$bin/round-trip/source/rich.gltf" "$bin/round-trip/saved.gltf" "$bin/round-trip/again.gltf" \
   --allow DATA_URI_GLB "$bin/round-trip/saved.glb"

@@ -150,6 +150,28 @@ ReadGltf ReadGlbBytes(const std::string& bytes, GlbLayout* layout)
 }
 
 namespace {
+// An accessor's elements, tightly packed or strided, of the one component
+// type these tests expect.
+template <class Element>
+void Elements(const JsonValue& json, const std::vector<std::vector<unsigned char>>& buffers,
+              const JsonValue& reference, double componentType, const std::string& type, std::vector<Element>& out)
+{
+    const JsonValue& accessor = json["accessors"][static_cast<size_t>(reference.Number())];
+    Need(accessor["componentType"].Number() == componentType && accessor["type"].text == type,
+         "an accessor of " + type + " components " + std::to_string(componentType));
+    const JsonValue& view = json["bufferViews"][static_cast<size_t>(accessor["bufferView"].Number())];
+    size_t offset = view.Find("byteOffset") ? static_cast<size_t>(view["byteOffset"].Number()) : 0;
+    if (const JsonValue* extra = accessor.Find("byteOffset"))
+        offset += static_cast<size_t>(extra->Number());
+    const size_t stride = view.Find("byteStride") ? static_cast<size_t>(view["byteStride"].Number()) : sizeof(Element);
+    const std::vector<unsigned char>& bytes = buffers.at(static_cast<size_t>(view["buffer"].Number()));
+    const size_t elements = static_cast<size_t>(accessor["count"].Number());
+    Need(elements == 0 || offset + stride * (elements - 1) + sizeof(Element) <= bytes.size(), "accessor beyond its buffer");
+    out.resize(elements);
+    for (size_t e = 0; e < elements; ++e)
+        std::memcpy(&out[e], bytes.data() + offset + stride * e, sizeof(Element));
+}
+
 ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>* binaryChunk)
 {
     const JsonValue json = ParseJson(text);
@@ -249,6 +271,23 @@ ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>*
             }
             gltf.skins.push_back(read);
         }
+    for (size_t i = 0; i < count; ++i) {
+        const JsonValue* mesh = (*nodes)[i].Find("mesh");
+        if (!mesh)
+            continue;
+        ReadGltf::MeshNode read;
+        read.node = gltf.nodes[i].name;
+        if (const JsonValue* skin = (*nodes)[i].Find("skin"))
+            read.skin = static_cast<int>(skin->Number());
+        const JsonValue& attributes =
+            json["meshes"][static_cast<size_t>(mesh->Number())]["primitives"][0]["attributes"];
+        Elements(json, buffers, attributes["POSITION"], 5126, "VEC3", read.positions);
+        if (const JsonValue* joints = attributes.Find("JOINTS_0"))
+            Elements(json, buffers, *joints, 5123, "VEC4", read.joints);
+        if (const JsonValue* weights = attributes.Find("WEIGHTS_0"))
+            Elements(json, buffers, *weights, 5126, "VEC4", read.weights);
+        gltf.meshNodes.push_back(read);
+    }
     if (const JsonValue* used = json.Find("extensionsUsed"))
         for (const JsonValue& name : used->items)
             gltf.extensionsUsed.push_back(name.text);

@@ -33,6 +33,16 @@ struct ReadGltf {
         std::vector<Matrix> inverseBindMatrices;
     };
     std::vector<Skin> skins;
+    // A node with a mesh: its first primitive's positions and, when the node
+    // has a skin, its skin and the primitive's JOINTS_0 and WEIGHTS_0.
+    struct MeshNode {
+        std::string node;
+        int skin = -1;
+        std::vector<std::array<float, 3>> positions;
+        std::vector<std::array<std::uint16_t, 4>> joints;
+        std::vector<std::array<float, 4>> weights;
+    };
+    std::vector<MeshNode> meshNodes;
     std::vector<std::string> extensionsUsed;
     std::string vrmSpecVersion, vrmName, vrmLicenseUrl;
     std::vector<std::string> vrmAuthors;

@@ -1,0 +1,345 @@
+// Binding a character: the tests' own T-posed characters, opened, fitted
+// and bound by the workbench and saved; the saved file read back by the
+// tests' own glTF reader and posed by the tests' own skinning.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DocumentReader.h"
+#include "ExportReaders.h"
+#include "TestCharacters.h"
+#include "WorkbenchRun.h"
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+// At least this share of a body part's vertices have their largest weight
+// on the part's own bones.
+constexpr double kRegionAgreement = 0.95;
+// The left upper arm turned this much: the hand turns with it within
+// kRigidTolerance of the height, the rest stays within kStillTolerance.
+constexpr double kTurnDegrees = 60;
+constexpr double kRigidTolerance = 0.01;
+constexpr double kStillTolerance = 0.02;
+
+const Proportions kAverage{"average", 1.75, 1.0, 1.0, false};
+const Proportions kTallAndThin{"tall and thin", 1.95, 0.8, 0.9, false};
+const Proportions kShortAndWide{"short and wide, with a big head", 1.2, 1.4, 1.6, false};
+const Proportions kWithHat{"average, with a hat beside the head", 1.75, 1.0, 1.0, true};
+
+// Each body part's bones: the joints whose weights may move it. The
+// collars turn the shoulders, so they count for the torso and the arms; the
+// neck's joints for the torso and the head.
+const std::map<BodyPart, std::set<std::string>> kPartBones = {
+    {BodyPart::Head, {"neckDummy", "neck", "head", "figureHair"}},
+    {BodyPart::Torso, {"hip", "abdomen", "chest", "neckDummy", "lCollar", "rCollar"}},
+    {BodyPart::LeftArm, {"lCollar", "lShldr", "lForearm", "lHand"}},
+    {BodyPart::RightArm, {"rCollar", "rShldr", "rForearm", "rHand"}},
+    {BodyPart::LeftLeg, {"lThigh", "lShin", "lFoot"}},
+    {BodyPart::RightLeg, {"rThigh", "rShin", "rFoot"}},
+    {BodyPart::Hat, {"neck", "head", "figureHair"}},
+};
+
+const char* PartName(BodyPart part)
+{
+    static const char* const kNames[] = {"head", "torso", "left arm", "right arm", "left leg", "right leg", "hat"};
+    return kNames[static_cast<int>(part)];
+}
+
+struct BoundCharacter {
+    TestCharacter character;
+    WorkbenchRun run;
+    ReadGltf saved;
+    std::string savedText;
+};
+
+// Opens the character, fits, binds and saves it as .gltf.
+BoundCharacter BindCharacter(const Proportions& proportions, const CaseFolder& folder)
+{
+    BoundCharacter bound;
+    bound.character = MakeCharacter(proportions);
+    WriteText(folder / L"character.gltf", CharacterGltf(bound.character));
+    bound.run = RunWorkbench({L"--open", folder / L"character.gltf", L"--fit", L"--bind", L"--gltf", folder / L"bound.gltf"});
+    if (bound.run.exitCode == 0) {
+        bound.savedText = ReadFileText(folder / L"bound.gltf");
+        bound.saved = ReadGltfText(bound.savedText);
+    }
+    return bound;
+}
+
+Matrix Times(const Matrix& a, const Matrix& b)
+{
+    Matrix c{};
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+            for (int col = 0; col < 4; ++col)
+                c[r][col] += a[r][k] * b[k][col];
+    return c;
+}
+
+std::array<double, 3> Apply(const Matrix& m, const std::array<double, 3>& p)
+{
+    std::array<double, 3> out{};
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3];
+    return out;
+}
+
+double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// A turn about the z axis through `pivot` (column vectors).
+Matrix TurnAboutZ(const std::array<double, 3>& pivot, double degrees)
+{
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    Matrix m{};
+    m[0] = {c, -s, 0, pivot[0] - c * pivot[0] + s * pivot[1]};
+    m[1] = {s, c, 0, pivot[1] - s * pivot[0] - c * pivot[1]};
+    m[2] = {0, 0, 1, 0};
+    m[3] = {0, 0, 0, 1};
+    return m;
+}
+
+// glTF's skinning of the mesh node's vertices: each vertex through its
+// joints' world matrices after their inverse bind matrices, weighted;
+// `posed` gives the joints' world matrices by node name.
+std::vector<std::array<double, 3>> Skinned(const ReadGltf& gltf, const ReadGltf::MeshNode& mesh,
+                                           const std::map<std::string, Matrix>& posed)
+{
+    const ReadGltf::Skin& skin = gltf.skins.at(static_cast<std::size_t>(mesh.skin));
+    std::vector<Matrix> skinning;
+    for (std::size_t j = 0; j < skin.joints.size(); ++j)
+        skinning.push_back(Times(posed.at(skin.joints[j]), skin.inverseBindMatrices[j]));
+    std::vector<std::array<double, 3>> out;
+    for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
+        const std::array<double, 3> p = {mesh.positions[v][0], mesh.positions[v][1], mesh.positions[v][2]};
+        std::array<double, 3> sum{};
+        for (int k = 0; k < 4; ++k) {
+            const std::array<double, 3> moved = Apply(skinning.at(mesh.joints[v][k]), p);
+            for (int c = 0; c < 3; ++c)
+                sum[c] += mesh.weights[v][k] * moved[c];
+        }
+        out.push_back(sum);
+    }
+    return out;
+}
+
+std::map<std::string, Matrix> RestWorlds(const ReadGltf& gltf)
+{
+    std::map<std::string, Matrix> worlds;
+    for (const ReadJoint& node : gltf.nodes)
+        worlds[node.name] = node.global;
+    return worlds;
+}
+}  // namespace
+
+// Every vertex's weights are valid glTF weights, and the largest weight of
+// nearly every vertex of a body part belongs to that part's bones, in every
+// proportion; a hat beside the head follows the head. The mesh's own data
+// is saved unchanged, and at rest the skin puts it where it was.
+TEST(Bind, WeightsFollowTheBodyParts)
+{
+    for (const Proportions& proportions : {kAverage, kTallAndThin, kShortAndWide, kWithHat}) {
+        SCOPED_TRACE(proportions.name);
+        CaseFolder folder(L"bind-parts");
+        const BoundCharacter bound = BindCharacter(proportions, folder);
+        ASSERT_EQ(bound.run.exitCode, 0u) << bound.run.err;
+        const std::string bindLine =
+            "Bound 1 mesh (" + std::to_string(bound.character.indices.size() / 3) + " triangles) with automatic weights in ";
+        EXPECT_NE(bound.run.out.find("\n" + bindLine), std::string::npos) << bound.run.out;
+        ASSERT_EQ(bound.saved.meshNodes.size(), 1u);
+        const ReadGltf::MeshNode& mesh = bound.saved.meshNodes[0];
+        ASSERT_GE(mesh.skin, 0);
+        const std::size_t vertices = bound.character.parts.size();
+        ASSERT_EQ(mesh.positions.size(), vertices);
+        ASSERT_EQ(mesh.joints.size(), vertices);
+        ASSERT_EQ(mesh.weights.size(), vertices);
+        EXPECT_EQ(0, std::memcmp(mesh.positions.data(), bound.character.positions.data(), vertices * 12));
+
+        const ReadGltf::Skin& skin = bound.saved.skins.at(static_cast<std::size_t>(mesh.skin));
+        std::map<BodyPart, std::pair<std::size_t, std::size_t>> agreement;  // part: (agreeing, all)
+        for (std::size_t v = 0; v < vertices; ++v) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                const float w = mesh.weights[v][k];
+                ASSERT_TRUE(std::isfinite(w) && w >= 0) << "vertex " << v;
+                ASSERT_LT(mesh.joints[v][k], skin.joints.size());
+                if (w == 0) {
+                    EXPECT_EQ(mesh.joints[v][k], 0) << "vertex " << v << ": an unused slot names joint 0";
+                }
+                if (k > 0) {
+                    EXPECT_LE(w, mesh.weights[v][k - 1]) << "vertex " << v << ": weights in falling order";
+                }
+                sum += w;
+            }
+            ASSERT_NEAR(sum, 1.0f, 2e-7f) << "vertex " << v;
+            const std::string& strongest = skin.joints[mesh.joints[v][0]];
+            auto& [agreeing, all] = agreement[bound.character.parts[v]];
+            agreeing += kPartBones.at(bound.character.parts[v]).count(strongest);
+            ++all;
+        }
+        for (const auto& [part, counts] : agreement) {
+            SCOPED_TRACE(PartName(part));
+            EXPECT_GE(static_cast<double>(counts.first) / counts.second, kRegionAgreement)
+                << counts.first << " of " << counts.second << " vertices";
+        }
+        EXPECT_EQ(agreement.count(BodyPart::Hat), proportions.hat ? 1u : 0u);
+
+        // At rest the skin leaves every vertex where the file put it.
+        const auto rest = Skinned(bound.saved, mesh, RestWorlds(bound.saved));
+        double worst = 0;
+        for (std::size_t v = 0; v < vertices; ++v)
+            worst = std::max(worst, Distance(rest[v], {mesh.positions[v][0], mesh.positions[v][1], mesh.positions[v][2]}));
+        EXPECT_LT(worst, 1e-5 * proportions.height);
+    }
+}
+
+// The left upper arm turned 60 degrees about the view's axis: the left
+// hand turns with it, rigidly; the right arm, the head and the legs stay.
+TEST(Bind, ATurnedUpperArmTakesTheHandAndLeavesTheRest)
+{
+    CaseFolder folder(L"bind-pose");
+    const BoundCharacter bound = BindCharacter(kAverage, folder);
+    ASSERT_EQ(bound.run.exitCode, 0u) << bound.run.err;
+    const ReadGltf& gltf = bound.saved;
+    const ReadGltf::MeshNode& mesh = gltf.meshNodes.at(0);
+    const std::array<double, 3> shoulder = gltf.Node("lShldr")->world;
+    const double handX = gltf.Node("lHand")->world[0];
+    const Matrix turn = TurnAboutZ(shoulder, kTurnDegrees);
+
+    std::map<std::string, Matrix> posed = RestWorlds(gltf);
+    for (const char* moved : {"lShldr", "lForearm", "lHand"})
+        posed[moved] = Times(turn, posed[moved]);
+    const auto rest = Skinned(gltf, mesh, RestWorlds(gltf));
+    const auto turned = Skinned(gltf, mesh, posed);
+
+    const double height = kAverage.height;
+    double handWorst = 0, stillWorst = 0;
+    std::size_t handVertices = 0;
+    for (std::size_t v = 0; v < rest.size(); ++v) {
+        const BodyPart part = bound.character.parts[v];
+        if (part == BodyPart::LeftArm && rest[v][0] > handX) {
+            handWorst = std::max(handWorst, Distance(turned[v], Apply(turn, rest[v])));
+            ++handVertices;
+        } else if (part == BodyPart::RightArm || part == BodyPart::Head || part == BodyPart::LeftLeg ||
+                   part == BodyPart::RightLeg) {
+            stillWorst = std::max(stillWorst, Distance(turned[v], rest[v]));
+        }
+    }
+    EXPECT_GT(handVertices, 50u);
+    EXPECT_LT(handWorst, kRigidTolerance * height) << "the hand strays from the rigid turn";
+    EXPECT_LT(stillWorst, kStillTolerance * height) << "the right arm, head or legs moved";
+    RecordProperty("hand_error_share_of_height", std::to_string(handWorst / height));
+    RecordProperty("still_error_share_of_height", std::to_string(stillWorst / height));
+}
+
+// The saved file opens with the same binding (every vertex's joints and
+// weights, the mesh at rest where it was), and saving it again writes the
+// same file.
+TEST(Bind, TheSavedBindingOpensAgainAndSavesUnchanged)
+{
+    CaseFolder folder(L"bind-again");
+    const BoundCharacter bound = BindCharacter(kAverage, folder);
+    ASSERT_EQ(bound.run.exitCode, 0u) << bound.run.err;
+    const ReadGltf::MeshNode& mesh = bound.saved.meshNodes.at(0);
+
+    DocumentModel model;
+    std::string reason;
+    ASSERT_TRUE(ReadDocumentFile(folder / L"bound.gltf", model, reason)) << reason;
+    ASSERT_EQ(model.bindings.size(), 1u);
+    ASSERT_EQ(model.bindings[0].parts.size(), 1u);
+    const std::vector<VertexInfluences>& read = model.bindings[0].parts[0].influences;
+    ASSERT_EQ(read.size(), mesh.joints.size());
+    for (std::size_t v = 0; v < read.size(); ++v)
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_EQ(read[v].joints[k], mesh.joints[v][k]) << "vertex " << v;
+            ASSERT_EQ(read[v].weights[k], mesh.weights[v][k]) << "vertex " << v;
+        }
+    const std::vector<Vector3>& placed = model.meshes.at(0).positions;
+    for (std::size_t v = 0; v < placed.size(); ++v)
+        ASSERT_NEAR(placed[v].y, mesh.positions[v][1], 1e-5) << "vertex " << v;
+
+    const WorkbenchRun again = RunWorkbench({L"--open", folder / L"bound.gltf", L"--gltf", folder / L"again.gltf"});
+    ASSERT_EQ(again.exitCode, 0u) << again.err;
+    EXPECT_EQ(ReadFileText(folder / L"again.gltf"), bound.savedText);
+}
+
+// Binding with nothing to bind to, or nothing to bind, is refused with a
+// message and writes nothing.
+TEST(Bind, NothingToBindIsRefused)
+{
+    CaseFolder folder(L"bind-refused");
+    WriteText(folder / L"character.gltf", CharacterGltf(MakeCharacter(kAverage)));
+    // A skeleton and no mesh: the built-in gesture's document.
+    const WorkbenchRun skeletonOnly = RunWorkbench({L"--gltf", folder / L"skeleton.gltf"});
+    ASSERT_EQ(skeletonOnly.exitCode, 0u) << skeletonOnly.err;
+
+    const struct {
+        const char* name;
+        std::vector<std::wstring> arguments;
+        std::string message;
+    } kCases[] = {
+        {"a mesh and no skeleton", {L"--open", folder / L"character.gltf", L"--bind"},
+         "cannot bind: the document has no skeleton to bind to: fit one first (Rig > Fit skeleton)"},
+        {"a skeleton and no mesh", {L"--open", folder / L"skeleton.gltf", L"--bind"},
+         "cannot bind: the document has no mesh to bind"},
+    };
+    for (const auto& refused : kCases) {
+        SCOPED_TRACE(refused.name);
+        std::vector<std::wstring> arguments = refused.arguments;
+        arguments.insert(arguments.end(), {L"--gltf", folder / L"out.gltf"});
+        const WorkbenchRun run = RunWorkbench(arguments);
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_EQ(run.err, "workbench: " + refused.message + "\n");
+        EXPECT_EQ(GetFileAttributesW((folder / L"out.gltf").c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
+
+// The character with a hat, bound and saved as .gltf and .glb beside the
+// workbench (bound/), for the glTF validator's test to read.
+TEST(Bind, FilesForTheValidator)
+{
+    const std::wstring folder = TestProgramDirectory() + L"bound";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    WriteText(folder + L"\\character.gltf", CharacterGltf(MakeCharacter(kWithHat)));
+    const WorkbenchRun run = RunWorkbench({L"--open", folder + L"\\character.gltf", L"--fit", L"--bind", L"--gltf",
+                                           folder + L"\\bound.gltf", L"--glb", folder + L"\\bound.glb"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_NE(ReadFileText(folder + L"\\bound.glb"), "");
+}
+
+// A mesh whose node is moved: bound and saved, its skin puts it at rest
+// where its node put it before (glTF ignores a skinned mesh node's own
+// transform, so the inverse bind matrices carry it).
+TEST(Bind, AMovedMeshStaysWhereItsNodePutIt)
+{
+    CaseFolder folder(L"bind-moved");
+    const TestCharacter character = MakeCharacter(kAverage);
+    std::string text = CharacterGltf(character);
+    const std::string named = "\"name\":\"Character\"";
+    ASSERT_NE(text.find(named), std::string::npos);
+    text.replace(text.find(named), named.size(), named + ",\"translation\":[2.0,0.0,0.5]");
+    WriteText(folder / L"moved.gltf", text);
+    const WorkbenchRun run =
+        RunWorkbench({L"--open", folder / L"moved.gltf", L"--fit", L"--bind", L"--gltf", folder / L"bound.gltf"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const ReadGltf saved = ReadGltfText(ReadFileText(folder / L"bound.gltf"));
+    const ReadGltf::MeshNode& mesh = saved.meshNodes.at(0);
+    const auto rest = Skinned(saved, mesh, RestWorlds(saved));
+    double worst = 0;
+    for (std::size_t v = 0; v < rest.size(); ++v)
+        worst = std::max(worst, Distance(rest[v], {mesh.positions[v][0] + 2.0, mesh.positions[v][1],
+                                                   mesh.positions[v][2] + 0.5}));
+    EXPECT_LT(worst, 1e-5 * kAverage.height);
+}
