@@ -207,3 +207,31 @@ TEST_F(UndoHistory, ClearStartsTheDocumentAnew)
     EXPECT_EQ(host.document.skeleton.Bones()[0]->id, 1);
     EXPECT_EQ(undo.UndoCount(), 1u);
 }
+
+// A change kept beside the bones is a step of its own: undo and redo each
+// exchange its two states once, and it takes its place among the bones' steps.
+TEST_F(UndoHistory, AStepBesideTheBonesIsExchangedByUndoAndRedo)
+{
+    Drag(380, 200, 420, 400);
+    std::string state = "bound";
+    std::string other = "unbound";
+    std::vector<std::string> calls;
+    undo.Record("Bind", [&] {
+        std::swap(state, other);
+        calls.push_back(state);
+    });
+    const std::uint64_t bound = undo.Revision();
+    EXPECT_EQ(undo.UndoCount(), 2u);
+    EXPECT_EQ(undo.UndoLabel(), "Bind");
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(state, "unbound");
+    EXPECT_EQ(host.document.skeleton.Bones().size(), 21u) << "the bones are not the step's";
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(host.document.skeleton.Bones().size(), 0u);
+    ASSERT_TRUE(undo.Redo());
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(state, "bound");
+    EXPECT_EQ(undo.Revision(), bound);
+    EXPECT_EQ(calls, (std::vector<std::string>{"unbound", "bound"}));
+}

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <random>
@@ -19,6 +20,7 @@
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
 #include "Text.h"
+#include "TestCharacters.h"
 #include "WorkbenchRun.h"
 
 namespace {
@@ -779,4 +781,84 @@ TEST(DocumentReader, ATurnScaleAndTranslationGiveTheBonesMatrix)
                                 5, 6, 7, 1};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(model.bones[0].local.m[i], expected[i]) << "element " << i;
+}
+
+namespace {
+// A triangle bound to a skin of two joints (a hip 1 up, a spine 1 above
+// it): its three vertices' JOINTS_0 (unsigned shorts, or floats when
+// `floatJoints`) and WEIGHTS_0, four each.
+std::string BoundTriangle(const std::array<std::uint16_t, 12>& joints, const std::array<float, 12>& weights,
+                          bool floatJoints = false)
+{
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::string bytes(reinterpret_cast<const char*>(positions), sizeof(positions));
+    if (floatJoints) {
+        for (std::uint16_t joint : joints) {
+            const float value = joint;
+            bytes.append(reinterpret_cast<const char*>(&value), sizeof(value));
+        }
+    } else {
+        bytes.append(reinterpret_cast<const char*>(joints.data()), sizeof(joints));
+    }
+    const std::size_t weightsAt = bytes.size();
+    bytes.append(reinterpret_cast<const char*>(weights.data()), sizeof(weights));
+    const std::string views = "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36},{\"buffer\":0,\"byteOffset\":36,"
+                              "\"byteLength\":" + std::to_string(weightsAt - 36) + "},{\"buffer\":0,\"byteOffset\":" +
+                              std::to_string(weightsAt) + ",\"byteLength\":48}]";
+    const std::string accessors =
+        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\"},"
+        "{\"bufferView\":1,\"componentType\":" + std::string(floatJoints ? "5126" : "5123") +
+        ",\"count\":3,\"type\":\"VEC4\"},{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC4\"}]";
+    const std::string meshes =
+        "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"JOINTS_0\":1,\"WEIGHTS_0\":2}}]}]";
+    return Gltf("[{\"mesh\":0,\"skin\":0},{\"name\":\"hip\",\"translation\":[0,1,0],\"children\":[2]},"
+                "{\"name\":\"spine\",\"translation\":[0,1,0]}]",
+                "[{\"joints\":[1,2]}]",
+                meshes + "," + accessors + "," + views + "," +
+                    DataBuffer(static_cast<int>(bytes.size()), Base64(bytes)));
+}
+}  // namespace
+
+// A bound mesh's influences are read in falling order, normalised, unused
+// slots naming joint 0; malformed ones are refused, naming the accessor.
+TEST(DocumentReader, ABoundMeshGivesItsInfluences)
+{
+    const std::array<std::uint16_t, 12> joints = {0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+    const std::array<float, 12> weights = {0.25f, 0.75f, 0, 0, 1, 0, 0, 0, 2, 2, 0, 0};
+    DocumentModel model;
+    std::string reason;
+    ASSERT_TRUE(ReadDocumentBytes(BoundTriangle(joints, weights), L"", model, reason)) << reason;
+    ASSERT_EQ(model.bindings.size(), 1u);
+    EXPECT_EQ(model.bindings[0].node, 0u);
+    EXPECT_EQ(model.bindings[0].jointNodes, (std::vector<std::size_t>{1, 2}));
+    ASSERT_EQ(model.bindings[0].parts.size(), 1u);
+    const std::vector<VertexInfluences>& read = model.bindings[0].parts[0].influences;
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].joints, (std::array<std::uint16_t, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(read[0].weights, (std::array<float, 4>{0.75f, 0.25f, 0, 0}));
+    EXPECT_EQ(read[1].joints, (std::array<std::uint16_t, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(read[1].weights, (std::array<float, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(read[2].weights, (std::array<float, 4>{0.5f, 0.5f, 0, 0}));
+    // At rest with no inverse bind matrices each joint's world matrix
+    // places the vertex: the hip and the spine lift it by 1 and 2.
+    EXPECT_EQ(model.meshes[0].positions[0].y, 1.75f);
+    EXPECT_EQ(model.meshes[0].positions[1].y, 2.0f);
+
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string reason;
+    } kRefused[] = {
+        {"a joint beyond the skin's", BoundTriangle({2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}),
+         "meshes/0/primitives/0/attributes/JOINTS_0: vertex 0 names joint 2 of a skin of 2"},
+        {"a negative weight", BoundTriangle(joints, {1, 0, 0, 0, 1, -0.5f, 0, 0, 1, 0, 0, 0}),
+         "meshes/0/primitives/0/attributes/WEIGHTS_0: vertex 1's weight is negative or not a number"},
+        {"joints as floats", BoundTriangle(joints, weights, true),
+         "meshes/0/primitives/0/attributes/JOINTS_0: joints are unsigned bytes or shorts"},
+    };
+    for (const auto& refused : kRefused) {
+        SCOPED_TRACE(refused.label);
+        EXPECT_FALSE(ReadDocumentBytes(refused.bytes, L"", model, reason));
+        EXPECT_EQ(reason, refused.reason);
+    }
 }
