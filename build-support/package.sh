@@ -53,6 +53,8 @@ files=(
   licenses/gcc-runtime.txt     /usr/share/doc/gcc-mingw-w64-base/copyright
   licenses/GPL-3.txt           /usr/share/common-licenses/GPL-3
   licenses/nlohmann-json.txt   /usr/share/doc/nlohmann-json3-dev/copyright
+  licenses/eigen.txt           /usr/share/doc/libeigen3-dev/copyright
+  licenses/MPL-2.0.txt         /usr/share/common-licenses/MPL-2.0
   SHA256SUMS                   ""
 )
 

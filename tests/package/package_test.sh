@@ -27,6 +27,8 @@ expected_files=(
   licenses/gcc-runtime.txt
   licenses/GPL-3.txt
   licenses/nlohmann-json.txt
+  licenses/eigen.txt
+  licenses/MPL-2.0.txt
   SHA256SUMS
 )
 # Each binary: the build tree's file it must equal, its PE format and the
