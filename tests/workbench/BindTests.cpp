@@ -343,3 +343,48 @@ TEST(Bind, AMovedMeshStaysWhereItsNodePutIt)
                                                    mesh.positions[v][2] + 0.5}));
     EXPECT_LT(worst, 1e-5 * kAverage.height);
 }
+
+// Flaws the surface's Laplacian must survive: a vertex of no triangle, a
+// triangle of no area and an edge of three triangles. The mesh is still
+// bound, every vertex with valid weights.
+TEST(Bind, AFlawedMeshIsStillBound)
+{
+    CaseFolder folder(L"bind-flawed");
+    TestCharacter character = MakeCharacter(kAverage);
+    const std::uint32_t first = static_cast<std::uint32_t>(character.parts.size());
+    // The isolated vertex in the chest; three vertices on one line by the
+    // hip; a fin on the first triangle's first edge, sticking out.
+    const std::array<float, 3> added[] = {{0.0f, 1.3f, 0.0f}, {0.0f, 0.9f, 0.0f}, {0.01f, 0.9f, 0.0f},
+                                          {0.02f, 0.9f, 0.0f}};
+    for (const auto& p : added) {
+        character.positions.insert(character.positions.end(), p.begin(), p.end());
+        character.parts.push_back(BodyPart::Torso);
+    }
+    const std::uint32_t a = character.indices[0], b = character.indices[1];
+    const std::array<float, 3> fin = {character.positions[3 * a] + 0.01f, character.positions[3 * a + 1],
+                                      character.positions[3 * a + 2] + 0.05f};
+    character.positions.insert(character.positions.end(), fin.begin(), fin.end());
+    character.parts.push_back(character.parts[a]);
+    character.indices.insert(character.indices.end(), {first + 1, first + 2, first + 3, a, b, first + 4});
+    WriteText(folder / L"flawed.gltf", CharacterGltf(character));
+
+    const WorkbenchRun run =
+        RunWorkbench({L"--open", folder / L"flawed.gltf", L"--fit", L"--bind", L"--gltf", folder / L"bound.gltf"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const ReadGltf saved = ReadGltfText(ReadFileText(folder / L"bound.gltf"));
+    const ReadGltf::MeshNode& mesh = saved.meshNodes.at(0);
+    ASSERT_EQ(mesh.weights.size(), character.parts.size());
+    for (std::size_t v = 0; v < mesh.weights.size(); ++v) {
+        float sum = 0;
+        for (float w : mesh.weights[v]) {
+            ASSERT_TRUE(std::isfinite(w) && w >= 0) << "vertex " << v;
+            sum += w;
+        }
+        ASSERT_NEAR(sum, 1.0f, 2e-7f) << "vertex " << v;
+    }
+    // The isolated vertex in the chest follows a bone of the torso.
+    const ReadGltf::Skin& skin = saved.skins.at(static_cast<std::size_t>(mesh.skin));
+    EXPECT_EQ(mesh.weights[first][0], 1.0f);
+    EXPECT_TRUE(kPartBones.at(BodyPart::Torso).count(skin.joints.at(mesh.joints[first][0])))
+        << skin.joints.at(mesh.joints[first][0]);
+}
