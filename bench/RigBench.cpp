@@ -90,7 +90,7 @@ void Bind(int voxelsTall)
 int main()
 {
     // The smaller first: the process's peak after it is its own.
-    const int kVoxelsTall[] = {235, 330};
+    const int kVoxelsTall[] = {242, 340};
     for (int voxelsTall : kVoxelsTall)
         Bind(voxelsTall);
     return 0;
