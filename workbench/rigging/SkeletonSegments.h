@@ -19,7 +19,8 @@ struct RigJoint {
 // parent is from the joint. A ray that meets no surface at all (the joint
 // is outside the mesh, or the mesh is open there) gets half that length.
 // A joint on the surface, and a root without children, is a point.
-// A parent that is not another joint of the list makes a root.
+// A parent that is not another joint of the list makes a root. A segment's
+// joint is the joint's place in the list.
 std::vector<BoneSegment> SkeletonSegments(const std::vector<RigJoint>& joints, const TriangleMesh& mesh);
 
 // Of the parent's bone: the length of an end segment whose ray meets no surface.
