@@ -169,6 +169,7 @@ TEST(Bind, WeightsFollowTheBodyParts)
 
         const ReadGltf::Skin& skin = bound.saved.skins.at(static_cast<std::size_t>(mesh.skin));
         std::map<BodyPart, std::pair<std::size_t, std::size_t>> agreement;  // part: (agreeing, all)
+        std::map<BodyPart, std::map<std::string, std::size_t>> strayed;      // part: joint: vertices
         for (std::size_t v = 0; v < vertices; ++v) {
             float sum = 0;
             for (int k = 0; k < 4; ++k) {
@@ -185,14 +186,21 @@ TEST(Bind, WeightsFollowTheBodyParts)
             }
             ASSERT_NEAR(sum, 1.0f, 2e-7f) << "vertex " << v;
             const std::string& strongest = skin.joints[mesh.joints[v][0]];
-            auto& [agreeing, all] = agreement[bound.character.parts[v]];
-            agreeing += kPartBones.at(bound.character.parts[v]).count(strongest);
+            const BodyPart part = bound.character.parts[v];
+            auto& [agreeing, all] = agreement[part];
+            const bool agrees = kPartBones.at(part).count(strongest) > 0;
+            agreeing += agrees;
             ++all;
+            if (!agrees)
+                ++strayed[part][strongest];
         }
         for (const auto& [part, counts] : agreement) {
             SCOPED_TRACE(PartName(part));
+            std::string strays;
+            for (const auto& [joint, count] : strayed[part])
+                strays += " " + joint + ":" + std::to_string(count);
             EXPECT_GE(static_cast<double>(counts.first) / counts.second, kRegionAgreement)
-                << counts.first << " of " << counts.second << " vertices";
+                << counts.first << " of " << counts.second << " vertices; the others' strongest joints:" << strays;
         }
         EXPECT_EQ(agreement.count(BodyPart::Hat), proportions.hat ? 1u : 0u);
 

@@ -8,6 +8,8 @@
 
 namespace {
 constexpr std::size_t kMatrixElements = 16;
+// How far from 1 four float weights may sum by rounding alone.
+constexpr double kSumTolerance = 1e-6;
 
 // A normalized integer's value: its stored number over the type's largest.
 double NormalizedWeight(double stored, int componentType)
@@ -59,9 +61,12 @@ std::vector<VertexInfluences> ReadInfluences(const Json& document, const BufferT
             out.weights[0] = 1.0f;
             continue;
         }
+        // Weights that sum to 1 within a float's rounding are kept as
+        // stored, so that the binding saves again unchanged.
+        const double scale = std::fabs(sum - 1.0) <= kSumTolerance ? 1.0 : sum;
         for (std::size_t k = 0; k < kMaxInfluences; ++k) {
             out.joints[k] = slots[k].second;
-            out.weights[k] = static_cast<float>(slots[k].first / sum);
+            out.weights[k] = static_cast<float>(slots[k].first / scale);
         }
     }
     return influences;

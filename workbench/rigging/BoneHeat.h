@@ -31,6 +31,12 @@ struct BoneHeatBinding {
     BoneHeatTimes times;
 };
 
-// `jointCount` bounds the segments' joint numbers.
+// Each vertex's influences: its heats w_j made non-negative, the four
+// heaviest kept, light ones dropped, scaled to sum to 1 in float
+// (StrongestInfluences). A vertex no heat reaches (one in no triangle of
+// area) takes its chosen bone's joint alone. `times.solves` includes this
+// choice. Bad input (no bones, a coordinate that is not finite, a triangle
+// corner or a segment's joint out of range) sets `problem` and binds
+// nothing. `jointCount` bounds the segments' joint numbers.
 BoneHeatBinding BindByBoneHeat(const TriangleMesh& mesh, const std::vector<BoneSegment>& bones,
                                std::size_t jointCount);
