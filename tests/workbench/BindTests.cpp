@@ -170,6 +170,7 @@ TEST(Bind, WeightsFollowTheBodyParts)
         const ReadGltf::Skin& skin = bound.saved.skins.at(static_cast<std::size_t>(mesh.skin));
         std::map<BodyPart, std::pair<std::size_t, std::size_t>> agreement;  // part: (agreeing, all)
         std::map<BodyPart, std::map<std::string, std::size_t>> strayed;      // part: joint: vertices
+        const double hipHeight = bound.saved.Node("hip")->world[1];
         for (std::size_t v = 0; v < vertices; ++v) {
             float sum = 0;
             for (int k = 0; k < 4; ++k) {
@@ -188,7 +189,11 @@ TEST(Bind, WeightsFollowTheBodyParts)
             const std::string& strongest = skin.joints[mesh.joints[v][0]];
             const BodyPart part = bound.character.parts[v];
             auto& [agreeing, all] = agreement[part];
-            const bool agrees = kPartBones.at(part).count(strongest) > 0;
+            // Below the pelvis's joint the torso's sides turn with the
+            // thighs as well: the thighs' joints stand where the legs part.
+            const bool pelvis = part == BodyPart::Torso && mesh.positions[v][1] < hipHeight &&
+                                (strongest == "lThigh" || strongest == "rThigh");
+            const bool agrees = kPartBones.at(part).count(strongest) > 0 || pelvis;
             agreeing += agrees;
             ++all;
             if (!agrees)

@@ -76,7 +76,8 @@ BoneHeatBinding BindByBoneHeat(const TriangleMesh& mesh, const std::vector<BoneS
 
     start = Clock::now();
     const TriangleTree tree(mesh);
-    const SeenBones seen = NearestSeenBones(mesh, tree, bones, onSurface, size);
+    SeenBones seen = NearestSeenBones(mesh, tree, bones, onSurface, size);
+    ChooseForUnseenPieces(mesh, bones, seen);
     binding.times.visibility = SecondsSince(start);
 
     // (L + M H) w_j = M H p_j. A vertex off the surface keeps a row of its

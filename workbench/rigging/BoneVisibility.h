@@ -17,6 +17,7 @@ struct SeenBones {
     std::vector<double> distance;       // per vertex: to its chosen segments
     std::vector<std::uint32_t> first;   // per vertex and one more: vertex v chose chosen[first[v] .. first[v + 1])
     std::vector<std::uint32_t> chosen;  // segment numbers
+    std::vector<bool> sees;             // per vertex: whether it saw its segments
 };
 
 // A hair, as a share of the mesh's size: distances closer than this are equal.
@@ -29,6 +30,13 @@ constexpr double kNearStart = 1e-6;
 // (a vertex in no triangle has no surface to look from).
 SeenBones NearestSeenBones(const TriangleMesh& mesh, const TriangleTree& tree, const std::vector<BoneSegment>& bones,
                            const std::vector<bool>& look, double meshSize);
+
+// A separate piece of the mesh none of whose vertices sees a bone (a hat
+// floating beside the head: every bone lies inside the body) follows one
+// bone as a whole: the one nearest to the piece (to its nearest vertex).
+// Its vertices choose that segment instead of each its own nearest, which
+// would tear the piece between bones.
+void ChooseForUnseenPieces(const TriangleMesh& mesh, const std::vector<BoneSegment>& bones, SeenBones& seen);
 
 // The point of the segment nearest to `point`.
 Eigen::Vector3d NearestPointOnSegment(const BoneSegment& bone, const Eigen::Vector3d& point);
