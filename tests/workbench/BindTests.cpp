@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -253,8 +254,9 @@ TEST(Bind, ATurnedUpperArmTakesTheHandAndLeavesTheRest)
     EXPECT_GT(handVertices, 50u);
     EXPECT_LT(handWorst, kRigidTolerance * height) << "the hand strays from the rigid turn";
     EXPECT_LT(stillWorst, kStillTolerance * height) << "the right arm, head or legs moved";
-    RecordProperty("hand_error_share_of_height", std::to_string(handWorst / height));
-    RecordProperty("still_error_share_of_height", std::to_string(stillWorst / height));
+    char figures[96];
+    std::snprintf(figures, sizeof(figures), "hand %.3g, still %.3g", handWorst / height, stillWorst / height);
+    RecordProperty("worst_error_share_of_height", figures);
 }
 
 // The saved file opens with the same binding (every vertex's joints and
