@@ -1,7 +1,8 @@
 // How long the window takes to repaint a view of a character of about
 // 100,000 triangles: the whole view (grid, axes, the meshes' silhouette,
-// a fitted-size skeleton) and the meshes' layer alone, drawn into a memory
-// bitmap of the window view's size. Goal: a repaint in at most 30 ms.
+// a fitted-size skeleton) and the meshes' layer alone, plain and coloured by
+// weights, drawn into a memory bitmap of the window view's size. Goal: a
+// repaint in at most 30 ms.
 //
 //   build-support/wine64-run build/x86_64/wine-prefix build/x86_64/bin/mesh_draw_bench.exe
 
@@ -70,6 +71,12 @@ int main()
     options.meshes = &mesh;
     Measure("the whole view", [&] { DrawView(dc, area, host, options); });
     Measure("the meshes' layer alone", [&] { DrawMeshes(dc, area, host.views.Camera(0), mesh); });
+    // Weights shown: every level of the ramp in use (the height as the weight).
+    std::vector<float> weights;
+    for (const Vector3& v : mesh.vertices)
+        weights.push_back(static_cast<float>(v.y / proportions.height));
+    Measure("the meshes' layer coloured by weights",
+            [&] { DrawMeshes(dc, area, host.views.Camera(0), mesh, &weights); });
     ViewDrawingOptions without = options;
     without.meshes = nullptr;
     Measure("the view without the meshes", [&] { DrawView(dc, area, host, without); });

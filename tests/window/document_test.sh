@@ -54,17 +54,6 @@ finish_window n
   || fail "roots after session 1: $(hips_in make)"
 grep -q '"name":"Skeleton 2"' "$out/saved.gltf" && ! grep -q '"name":"Skeleton 3"' "$out/saved.gltf" \
   && pass "the saved file holds the two skeletons made before Ctrl+S" || fail "saved.gltf does not hold two skeletons"
-# The Khronos validator reads the file (a failure when it is not installed).
-validator="$root/build/node-tools/node_modules"
-check_with_validator() {  # file what
-  if [ ! -d "$validator/gltf-validator" ]; then
-    fail "the glTF validator is not installed in $validator (tests/tools/install-gltf-validator.sh)"
-  elif node "$root/tests/tools/validate-gltf.js" "$validator" "$1"; then
-    pass "$2 passes the glTF validator"
-  else
-    fail "the glTF validator rejects $2"
-  fi
-}
 check_with_validator "$out/saved.gltf" "the saved file"
 
 # 2: open it again in a new window.

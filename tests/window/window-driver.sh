@@ -248,6 +248,19 @@ await_exit() {  # expected-code
 # The roots of the printed document, one line each.
 hips_in() { grep -E '^  hip ' "$out/$1.txt" || true; }
 
+# The Khronos validator reads a saved file: no errors, no warnings (a
+# failure when it is not installed).
+validator="$root/build/node-tools/node_modules"
+check_with_validator() {  # file what
+  if [ ! -d "$validator/gltf-validator" ]; then
+    fail "the glTF validator is not installed in $validator (tests/tools/install-gltf-validator.sh)"
+  elif node "$root/tests/tools/validate-gltf.js" "$validator" "$1"; then
+    pass "$2 passes the glTF validator"
+  else
+    fail "the glTF validator rejects $2"
+  fi
+}
+
 # Ends the test: what failed, and where the evidence is.
 end_test() {
   if [ "$failures" -ne 0 ]; then

@@ -34,6 +34,12 @@ Matrix4 PosedWorld(const HostBone& bone, const BonePose& pose)
     return world;
 }
 
+Vector3 PosedJoint(const HostBone& bone, const BonePose& pose)
+{
+    const Matrix4 world = PosedWorld(bone, pose);
+    return Vector3(world.m[12], world.m[13], world.m[14]);
+}
+
 Matrix4 SkinningMatrix(const HostBone& bone, const BonePose& pose)
 {
     Matrix4 skinning = AffineInverse(bone.World());

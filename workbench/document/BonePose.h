@@ -19,6 +19,8 @@ Matrix4 AxisTurn(const Vector3& axis, double radians);
 // The bone's world matrix in the pose: its local matrix, then its parent's
 // posed world matrix, then its own turn about its joint.
 Matrix4 PosedWorld(const HostBone& bone, const BonePose& pose);
+// Where the pose puts the bone's joint: its posed world matrix's origin.
+Vector3 PosedJoint(const HostBone& bone, const BonePose& pose);
 
 // The bone's rest world matrix undone, then its posed one.
 Matrix4 SkinningMatrix(const HostBone& bone, const BonePose& pose);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "MeshPieces.h"
 #include "ViewCamera.h"
 
@@ -11,7 +13,20 @@
 // would be far too slow for a character of 100,000 triangles), and the
 // covered pixels are written over the pixels of the bitmap selected into
 // `dc` (the view's back buffer), which the area must lie in.
+//
+// Given weights (one per vertex, 0 to 1), each triangle is coloured by the
+// mean of its corners' weights instead, on a ramp from kWeightCold at 0
+// through cyan, green and yellow to kWeightHot at 1, in kWeightLevels
+// steps; where triangles overlap on the screen the higher weight shows, so
+// a bone's reach is seen through the flesh in front of it.
 constexpr COLORREF kMeshFill = RGB(0xDC, 0xE3, 0xEC);
 constexpr COLORREF kMeshOutline = RGB(0x8A, 0x9B, 0xB0);
+constexpr COLORREF kWeightCold = RGB(150, 175, 230);
+constexpr COLORREF kWeightHot = RGB(225, 45, 35);
+constexpr int kWeightLevels = 32;
 
-void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const TriangleMesh& mesh);
+void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const TriangleMesh& mesh,
+                const std::vector<float>* weights = nullptr);
+
+// The ramp's colour for a weight (clamped to 0 to 1).
+COLORREF WeightColour(double weight);

@@ -1,8 +1,25 @@
 #include "RigCommands.h"
 
+#include <memory>
+#include <utility>
+
+#include "AutomaticWeights.h"
 #include "DocumentFile.h"
 #include "PrintLine.h"
 #include "SkeletonFit.h"
+#include "Text.h"
+
+namespace {
+// Puts `bindings` in place of the document's as one undo step: undo and
+// redo each swap the two sets back.
+void ReplaceBindings(WindowSession& session, const std::string& label, std::vector<MeshBinding> bindings)
+{
+    auto other = std::make_shared<std::vector<MeshBinding>>(std::move(bindings));
+    Document& document = session.document;
+    std::swap(document.bindings, *other);
+    session.host.document.undo.Record(label, [&document, other] { std::swap(document.bindings, *other); });
+}
+}  // namespace
 
 void FitSkeletonInView(WindowSession& session)
 {
@@ -17,5 +34,40 @@ void FitSkeletonInView(WindowSession& session)
         PrintProblem(UnplacedJointsText(outcome));
         ShowMessage(session, "Fitted a skeleton; " + UnplacedJointsText(outcome));
     }
+    RepaintView(session);
+}
+
+void BindInView(WindowSession& session)
+{
+    // Bone heat on a big character takes a while: say so first.
+    ShowMessage(session, "Binding with automatic weights...");
+    UpdateWindow(session.statusBar);
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    BindOutcome outcome = BindAutomaticWeights(session.document, session.host.document.skeleton);
+    SetCursor(previous);
+    if (!outcome.problem.empty()) {
+        Complain(session, "cannot bind: " + outcome.problem);
+        return;
+    }
+    std::string message = BindText(outcome);
+    for (const std::string& note : outcome.notes) {
+        PrintProblem(note);
+        message += "; " + note;
+    }
+    PrintLine(BindStagesText(outcome));
+    ReplaceBindings(session, "Bind", std::move(outcome.bindings));
+    ShowMessage(session, message);
+    RepaintView(session);
+}
+
+void UnbindAll(WindowSession& session)
+{
+    const std::size_t bound = session.document.bindings.size();
+    if (bound == 0) {
+        ShowMessage(session, "Nothing is bound");
+        return;
+    }
+    ReplaceBindings(session, "Unbind", {});
+    ShowMessage(session, "Unbound " + Counted(bound, "mesh", "meshes"));
     RepaintView(session);
 }

@@ -205,9 +205,13 @@ void DrawNames(HDC dc, const RECT& area, const std::vector<JointPixel>& joints,
     }
 }
 
+// Where a bone's joint stands: at rest, or in the pose.
+Vector3 JointIn(const HostBone& bone, const BonePose* pose) { return pose ? PosedJoint(bone, *pose) : bone.Joint(); }
+
 // Bones and joints inside the view (clipped to it, so that a bone from far
 // away still points the right way), then their names.
-void DrawSkeletons(HDC dc, const RECT& area, const ViewCamera& camera, const HostSkeleton& skeleton, bool names)
+void DrawSkeletons(HDC dc, const RECT& area, const ViewCamera& camera, const HostSkeleton& skeleton, bool names,
+                   const BonePose* pose)
 {
     const PixelBox drawn = BoxOf(area, kBoneWidth);
     std::vector<PixelSegment> bones;
@@ -215,7 +219,8 @@ void DrawSkeletons(HDC dc, const RECT& area, const ViewCamera& camera, const Hos
         Selected pen(dc, CreatePen(PS_SOLID, kBoneWidth, kBone));
         for (const auto& bone : skeleton.Bones()) {
             PixelSegment inside{};
-            if (bone->parent && ClipSegment(SegmentOf(camera, bone->parent->Joint(), bone->Joint()), drawn, inside)) {
+            if (bone->parent &&
+                ClipSegment(SegmentOf(camera, JointIn(*bone->parent, pose), JointIn(*bone, pose)), drawn, inside)) {
                 Line(dc, inside);
                 bones.push_back(inside);
             }
@@ -228,7 +233,7 @@ void DrawSkeletons(HDC dc, const RECT& area, const ViewCamera& camera, const Hos
         const PixelBox view = BoxOf(area, 0.0);
         for (const auto& bone : skeleton.Bones()) {
             JointPixel joint{bone->boneName, 0.0, 0.0};
-            camera.WorldToPixel(bone->Joint(), joint.x, joint.y);
+            camera.WorldToPixel(JointIn(*bone, pose), joint.x, joint.y);
             if (!Inside(PixelBox{joint.x, joint.y, 0.0, 0.0}, view))
                 continue;
             const LONG x = GdiCoordinate(joint.x), y = GdiCoordinate(joint.y);
@@ -290,8 +295,9 @@ void DrawView(HDC dc, const RECT& area, const SubstituteHost& host, const ViewDr
     DrawGrid(dc, area, camera, options.gridSize);
     DrawAxes(dc, area, camera);
     if (options.meshes)
-        DrawMeshes(dc, area, camera, *options.meshes);
-    DrawSkeletons(dc, area, camera, host.document.skeleton, options.boneNames);
+        DrawMeshes(dc, area, camera, *options.meshes, options.meshWeights);
+    const BonePose* pose = options.pose && !options.pose->AtRest() ? options.pose : nullptr;
+    DrawSkeletons(dc, area, camera, host.document.skeleton, options.boneNames, pose);
     for (const DrawnMesh& draw : host.views.draws)
         if (draw.view == options.view)
             DrawHandedMesh(dc, camera, draw);

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "BonePose.h"
 #include "MeshPieces.h"
 #include "SubstituteHost.h"
 
@@ -12,13 +14,16 @@
 // the view's camera (ViewCamera::WorldToPixel), the mapping the host's
 // ScreenToWorld uses: the grid, the world axes, every skeleton as bones and
 // joints (with names when asked, laid out as the SVG picture lays out its
-// labels) over the document's meshes (MeshLayer.h), and the meshes the tool handed to DrawMesh for this view, each
-// face through the world matrix it came with.
+// labels; in a pose when given one) over the document's meshes (MeshLayer.h,
+// coloured by weight when given weights), and the meshes the tool handed to
+// DrawMesh for this view, each face through the world matrix it came with.
 struct ViewDrawingOptions {
     std::int16_t view = 0;
     float gridSize = 1.0f;
     bool boneNames = true;
     const TriangleMesh* meshes = nullptr;  // the document's meshes, drawn behind the skeletons
+    const std::vector<float>* meshWeights = nullptr;  // one per vertex of `meshes`, or none
+    const BonePose* pose = nullptr;  // the bones as they stand in it, or at rest
 };
 
 void DrawView(HDC dc, const RECT& area, const SubstituteHost& host, const ViewDrawingOptions& options);

@@ -2,12 +2,14 @@
 
 #include <windowsx.h>
 
+#include "PoseMode.h"
 #include "PrintLine.h"
 #include "Text.h"
 #include "ToolEvents.h"
 #include "ViewDrawing.h"
 #include "ViewNavigation.h"
 #include "ViewSetup.h"
+#include "WindowCommands.h"
 
 namespace {
 const wchar_t kViewClass[] = L"TarsivenWorkbenchView";
@@ -15,6 +17,8 @@ const wchar_t kViewClass[] = L"TarsivenWorkbenchView";
 struct ViewState {
     WindowSession* session = nullptr;
     bool dragging = false;  // the left button is held: the tool's drag
+    bool turning = false;   // the left button is held in pose mode: a bone turns
+    JointTurn turn;         // the turn under way, while turning
     bool panning = false;   // the middle button is held: the hand moves the view
     POINT panFrom{};        // the pixel the last pan move started from
 };
@@ -77,7 +81,11 @@ void Paint(HWND hwnd, ViewState& state)
     options.view = session.view;
     options.gridSize = session.host.views.gridSize;
     options.boneNames = session.showBoneNames;
-    options.meshes = &session.meshes;
+    TriangleMesh posed;
+    options.meshes = &DrawnMeshes(session, posed);
+    const std::vector<float> weights = ShownWeights(session);
+    options.meshWeights = weights.empty() ? nullptr : &weights;
+    options.pose = &FollowDocument(session).pose;
     DrawView(dc, area, session.host, options);
     BitBlt(screen, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, old);
@@ -102,11 +110,23 @@ void CancelDrag(HWND hwnd, ViewState& state, const char* why)
     RepaintView(*state.session);
 }
 
+// Ends a bone's turn where it is: the pose keeps it.
+void StopTurn(HWND hwnd, ViewState& state)
+{
+    if (!state.turning)
+        return;
+    state.turning = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    EndTurn(*state.session, state.turn);
+}
+
 LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        auto* state = new ViewState{static_cast<WindowSession*>(create->lpCreateParams), false};
+        auto* state = new ViewState();
+        state->session = static_cast<WindowSession*>(create->lpCreateParams);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -136,9 +156,18 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 return 0;  // the hand is moving the view: no drag meanwhile
             EndPan(hwnd, state);  // the middle button's release was lost
         }
-        if (state.dragging)
+        if (state.dragging || state.turning)
             return 0;  // a second press before the release: the drag goes on
         SyncCamera(session, hwnd);
+        if (FollowDocument(session).posing) {
+            // Pose mode: the press takes a joint, and the tool hears nothing.
+            if (BeginTurn(session, CameraFor(session, hwnd), x, y, state.turn)) {
+                state.turning = true;
+                SetCapture(hwnd);
+                RepaintView(session);
+            }
+            return 0;
+        }
         state.dragging = true;
         SetCapture(hwnd);
         SendButtonDown(session.tool, session.host, session.view, ScreenPoint{x, y});
@@ -155,6 +184,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 MoveView(hwnd, session, moved);
             }
         }
+        if (state.turning) {
+            TurnTo(session, CameraFor(session, hwnd), state.turn, x, y);
+            RepaintView(session);
+        }
         if (state.dragging) {
             SyncCamera(session, hwnd);
             SendDrag(session.tool, session.host, session.view, ScreenPoint{x, y});
@@ -162,6 +195,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_LBUTTONUP:
+        if (state.turning) {
+            StopTurn(hwnd, state);
+            return 0;
+        }
         if (!state.dragging)
             return 0;  // a release whose press this view never saw
         state.dragging = false;
@@ -171,6 +208,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         RefreshStatus(session);
         return 0;
     case WM_MBUTTONDOWN:
+        if (state.turning) {
+            StopTurn(hwnd, state);
+            return 0;
+        }
         if (state.dragging) {
             CancelDrag(hwnd, state, "a second button was pressed");
             return 0;
@@ -184,6 +225,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         EndPan(hwnd, state);
         return 0;
     case WM_RBUTTONDOWN:
+        StopTurn(hwnd, state);
         CancelDrag(hwnd, state, "a second button was pressed");
         return 0;
     case WM_MOUSEWHEEL: {
@@ -200,11 +242,18 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE)
+        if (wParam != VK_ESCAPE)
+            return 0;
+        if (state.dragging) {
             CancelDrag(hwnd, state, "Escape");
+        } else if (FollowDocument(session).posing) {
+            StopTurn(hwnd, state);
+            SendMessageW(session.frame, WM_COMMAND, kCommandRestPose, 0);
+        }
         return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hwnd) {
+            StopTurn(hwnd, state);
             CancelDrag(hwnd, state, "the view lost the mouse");
             state.panning = false;
         }
@@ -248,13 +297,15 @@ void FrameAll(WindowSession& session)
 bool ViewIsDragging(HWND viewWindow)
 {
     auto* state = reinterpret_cast<ViewState*>(GetWindowLongPtrW(viewWindow, GWLP_USERDATA));
-    return state && state->dragging;
+    return state && (state->dragging || state->turning);
 }
 
 void CancelViewDrag(HWND viewWindow, const char* why)
 {
-    if (auto* state = reinterpret_cast<ViewState*>(GetWindowLongPtrW(viewWindow, GWLP_USERDATA)))
+    if (auto* state = reinterpret_cast<ViewState*>(GetWindowLongPtrW(viewWindow, GWLP_USERDATA))) {
+        StopTurn(viewWindow, *state);
         CancelDrag(viewWindow, *state, why);
+    }
 }
 
 HWND CreateViewWindow(HWND parent, WindowSession& session)

@@ -15,6 +15,12 @@
 // (CancelViewDrag): the host empties its preview mesh and no skeleton is
 // built.
 //
+// In pose mode (PoseMode.h) the left button goes to the pose instead: a
+// press on a joint and a drag turn its parent bone, with the mouse
+// captured; a lost capture, another button or closing ends the turn where
+// it is, and Escape (with no drag of the tool's under way) asks for the
+// rest pose.
+//
 // The wheel zooms about the cursor and a middle-button drag pans, with the
 // mouse captured; a move without the middle button (its release lost) or a
 // lost capture ends the pan. Every move of the view is printed on stdout
@@ -35,9 +41,11 @@ void ReportViewMoved(const WindowSession& session);
 // Fits every skeleton, and the disc while it shows, in the view (Home).
 void FrameAll(WindowSession& session);
 
-// True while the left button is held in the view.
+// True while the left button is held in the view (the tool's drag, or a
+// bone's turn in pose mode).
 bool ViewIsDragging(HWND viewWindow);
 
 // Ends a drag under way as Escape does (nothing built, the disc gone), for
-// `why` ("the window is closing"); nothing when there is none.
+// `why` ("the window is closing"), or a bone's turn where it is; nothing
+// when there is none.
 void CancelViewDrag(HWND viewWindow, const char* why);

@@ -17,6 +17,11 @@ enum WindowCommand : int {
     kCommandFirstViewType = 200,  // + the view type number, for each type the host offers: 200 to 299
     kCommandFrameAll = 300,       // navigation: 300 to 399
     kCommandFitSkeleton = 400,    // rigging: 400 to 499
+    kCommandBind,
+    kCommandUnbind,
+    kCommandPose,
+    kCommandRestPose,
+    kCommandShowWeights,
 };
 
 // Room for the view types' commands from kCommandFirstViewType on, below

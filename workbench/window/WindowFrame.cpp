@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocumentFile.h"
+#include "PoseMode.h"
 #include "PrintLine.h"
 #include "RigCommands.h"
 #include "SidePanel.h"
@@ -63,6 +64,12 @@ HMENU BuildMenu()
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
     HMENU rig = CreatePopupMenu();
     AppendMenuW(rig, MF_STRING, kCommandFitSkeleton, L"&Fit skeleton\tCtrl+F");
+    AppendMenuW(rig, MF_STRING, kCommandBind, L"&Bind with automatic weights\tCtrl+B");
+    AppendMenuW(rig, MF_STRING, kCommandUnbind, L"&Unbind");
+    AppendMenuW(rig, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(rig, MF_STRING, kCommandPose, L"&Pose\tP");
+    AppendMenuW(rig, MF_STRING, kCommandRestPose, L"&Rest pose\tEsc");
+    AppendMenuW(rig, MF_STRING, kCommandShowWeights, L"Show &weights");
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(rig), L"&Rig");
     return bar;
 }
@@ -84,6 +91,11 @@ void UpdateMenu(WindowSession& session)
                       MF_BYCOMMAND | (type.number == session.viewType ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, kCommandBoneNames, MF_BYCOMMAND | (session.showBoneNames ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, kCommandSnap, MF_BYCOMMAND | (session.host.views.snapEnabled ? MF_CHECKED : MF_UNCHECKED));
+    const PoseState& posing = FollowDocument(session);
+    EnableMenuItem(menu, kCommandUnbind, MF_BYCOMMAND | (session.document.bindings.empty() ? MF_GRAYED : MF_ENABLED));
+    CheckMenuItem(menu, kCommandPose, MF_BYCOMMAND | (posing.posing ? MF_CHECKED : MF_UNCHECKED));
+    EnableMenuItem(menu, kCommandRestPose, MF_BYCOMMAND | (posing.pose.AtRest() ? MF_GRAYED : MF_ENABLED));
+    CheckMenuItem(menu, kCommandShowWeights, MF_BYCOMMAND | (posing.showWeights ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void Layout(WindowSession& session)
@@ -121,6 +133,10 @@ bool WaitsForTheDrag(int command)
     case kCommandRedo:
     case kCommandFrameAll:
     case kCommandFitSkeleton:
+    case kCommandBind:
+    case kCommandUnbind:
+    case kCommandPose:
+    case kCommandRestPose:
         return true;
     default:
         return false;
@@ -159,6 +175,16 @@ void OnCommand(WindowSession& session, int command)
         ShowMessage(session, "Framed everything");
     } else if (command == kCommandFitSkeleton) {
         FitSkeletonInView(session);
+    } else if (command == kCommandBind) {
+        BindInView(session);
+    } else if (command == kCommandUnbind) {
+        UnbindAll(session);
+    } else if (command == kCommandPose) {
+        TogglePoseMode(session);
+    } else if (command == kCommandRestPose) {
+        RestPose(session);
+    } else if (command == kCommandShowWeights) {
+        ToggleShowWeights(session);
     } else if (command == kCommandBoneNames) {
         session.showBoneNames = !session.showBoneNames;
         RepaintView(session);
@@ -307,7 +333,8 @@ HACCEL CreateFrameShortcuts()
         {FCONTROL | FVIRTKEY, 'N', kCommandNew},    {FCONTROL | FVIRTKEY, 'O', kCommandOpen},
         {FCONTROL | FVIRTKEY, 'S', kCommandSave},   {FCONTROL | FSHIFT | FVIRTKEY, 'S', kCommandSaveAs},
         {FVIRTKEY, 'S', kCommandSnap},              {FVIRTKEY, VK_HOME, kCommandFrameAll},
-        {FCONTROL | FVIRTKEY, 'F', kCommandFitSkeleton},
+        {FCONTROL | FVIRTKEY, 'F', kCommandFitSkeleton}, {FCONTROL | FVIRTKEY, 'B', kCommandBind},
+        {FVIRTKEY, 'P', kCommandPose},
     };
     for (const ViewType& type : OfferedViewTypes())
         if (type.number >= 0 && type.number <= 9)

@@ -8,6 +8,7 @@
 #include "Document.h"
 #include "Gesture.h"
 #include "IVisualPlugin.h"
+#include "PoseState.h"
 #include "SubstituteHost.h"
 #include "ViewSetup.h"
 #include "WorkbenchWindow.h"
@@ -30,6 +31,7 @@ struct WindowSession {
     // panning left them; the size is the view window's own.
     ViewFrame viewFrame{0, 0, kWindowPixelsPerUnit, 0.0, 0.0};
     bool showBoneNames = true;
+    PoseState posing;  // pose mode, the pose and the weights shown (PoseMode.h)
 
     std::wstring documentPath;        // where the document was last saved or opened from; empty before
     std::uint64_t savedRevision = 0;  // the undo history's revision when it was
