@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "DocumentReader.h"
 #include "ExportReaders.h"
 #include "TestCharacters.h"
@@ -291,7 +293,8 @@ TEST(Bind, TheSavedBindingOpensAgainAndSavesUnchanged)
 }
 
 // Binding with nothing to bind to, or nothing to bind, is refused with a
-// message and writes nothing.
+// message and writes nothing: no skeleton, no mesh, a mesh with primitives
+// that cannot carry weights, a file's binding that cannot be redone.
 TEST(Bind, NothingToBindIsRefused)
 {
     CaseFolder folder(L"bind-refused");
@@ -300,11 +303,32 @@ TEST(Bind, NothingToBindIsRefused)
     const WorkbenchRun skeletonOnly = RunWorkbench({L"--gltf", folder / L"skeleton.gltf"});
     ASSERT_EQ(skeletonOnly.exitCode, 0u) << skeletonOnly.err;
 
+    // A character whose mesh also has a primitive of lines, which cannot
+    // carry weights here.
+    nlohmann::json withLines = nlohmann::json::parse(CharacterGltf(MakeCharacter(kAverage)));
+    withLines["meshes"][0]["primitives"].push_back({{"mode", 1}, {"attributes", {{"POSITION", 0}}}});
+    WriteText(folder / L"lines.gltf", withLines.dump());
+    // A bound character saved in a pose: its left upper arm turned, so its
+    // skin no longer stands at its bind pose.
+    const BoundCharacter bound = BindCharacter(kAverage, folder);
+    ASSERT_EQ(bound.run.exitCode, 0u) << bound.run.err;
+    nlohmann::json posed = nlohmann::json::parse(bound.savedText);
+    for (nlohmann::json& node : posed["nodes"])
+        if (node.value("name", "") == "lShldr")
+            node["rotation"] = {0.0, 0.0, 0.5, 0.8660254037844386};
+    WriteText(folder / L"posed.gltf", posed.dump());
+
     const struct {
         const char* name;
         std::vector<std::wstring> arguments;
         std::string message;
     } kCases[] = {
+        {"a mesh with lines", {L"--open", folder / L"lines.gltf", L"--fit", L"--bind"},
+         "cannot bind: no mesh could be bound; mesh 0 (node 0) has primitives of points or lines, or of positions "
+         "that are not floats, which the workbench does not weigh: not bound"},
+        {"a file bound in a pose", {L"--open", folder / L"posed.gltf", L"--bind"},
+         "cannot bind: no mesh could be bound; mesh 0 (node 0) stays bound as the file has it: its joints do not "
+         "stand where its skin binds them (a file saved in a pose)"},
         {"a mesh and no skeleton", {L"--open", folder / L"character.gltf", L"--bind"},
          "cannot bind: the document has no skeleton to bind to: fit one first (Rig > Fit skeleton)"},
         {"a skeleton and no mesh", {L"--open", folder / L"skeleton.gltf", L"--bind"},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <new>
 
 #include "Text.h"
 #include "ExportedSkeletons.h"
@@ -76,13 +77,18 @@ std::map<std::size_t, std::size_t> NodesPerMesh(const Document& document)
     return count;
 }
 
+// How many primitives the mesh has in the file.
+std::size_t PrimitiveCount(const Document& document, std::size_t mesh)
+{
+    return document.source.json["meshes"][mesh]["primitives"].size();
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-}  // namespace
 
-BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& hostSkeleton)
+BindOutcome BindMeshes(const Document& document, const HostSkeleton& hostSkeleton)
 {
     const auto start = std::chrono::steady_clock::now();
     BindOutcome outcome;
@@ -127,11 +133,21 @@ BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& h
     for (std::size_t node : nodes) {
         const std::vector<std::size_t>& parts = partsOf[node];
         const std::size_t mesh = document.meshes[parts.front()].mesh;
+        const std::string named = "mesh " + std::to_string(mesh) + " (node " + std::to_string(node) + ")";
         const auto shown = nodesPerMesh.find(mesh);
         if (shown != nodesPerMesh.end() && shown->second > 1) {
-            outcome.notes.push_back("mesh " + std::to_string(mesh) + " (node " + std::to_string(node) + ") is shown by " +
-                                    std::to_string(shown->second) +
+            outcome.notes.push_back(named + " is shown by " + std::to_string(shown->second) +
                                     " nodes, and one set of weights cannot suit every copy: not bound");
+            continue;
+        }
+        if (parts.size() != PrimitiveCount(document, mesh)) {
+            outcome.notes.push_back(named + " has primitives of points or lines, or of positions that are not floats, "
+                                            "which the workbench does not weigh: not bound");
+            continue;
+        }
+        const MeshBinding* kept = document.BindingOf(node);
+        if (kept && !kept->keptReason.empty()) {
+            outcome.notes.push_back(named + " stays bound as the file has it: " + kept->keptReason);
             continue;
         }
         TriangleMesh surface;
@@ -176,10 +192,26 @@ BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& h
     }
     if (outcome.meshNodes == 0) {
         outcome.problem = "no mesh could be bound";
+        for (const std::string& note : outcome.notes)
+            outcome.problem += "; " + note;
+        outcome.notes.clear();
         outcome.bindings.clear();
     }
     outcome.seconds = SecondsSince(start);
     return outcome;
+}
+
+}  // namespace
+
+BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& skeleton)
+{
+    try {
+        return BindMeshes(document, skeleton);
+    } catch (const std::bad_alloc&) {
+        BindOutcome outcome;
+        outcome.problem = "not enough memory to bind " + Counted(document.TriangleCount(), "triangle", "triangles");
+        return outcome;
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "DocumentMeshes.h"
@@ -35,6 +36,10 @@ struct MeshBinding {
     // The file's skin that holds this binding as it stands, written back
     // untouched; -1 for a binding made in the workbench.
     int fileSkin = -1;
+    // Why the workbench may neither bind this node anew nor unbind it, or
+    // empty: a file's skin that does not put the mesh where one matrix
+    // and the node's own transform would (a file saved in a pose).
+    std::string keptReason;
 };
 
 struct Document {

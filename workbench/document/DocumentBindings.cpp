@@ -10,6 +10,20 @@ namespace {
 constexpr std::size_t kMatrixElements = 16;
 // How far from 1 four float weights may sum by rounding alone.
 constexpr double kSumTolerance = 1e-6;
+// How far apart two placements may lie, in their largest element's units,
+// and still be one: the rounding of single-precision matrices.
+constexpr double kSamePlacement = 1e-5;
+
+bool SamePlacement(const NodeMatrix& a, const NodeMatrix& b)
+{
+    double largest = 1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        largest = std::max({largest, std::fabs(a[i]), std::fabs(b[i])});
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > kSamePlacement * largest)
+            return false;
+    return true;
+}
 
 // A normalized integer's value: its stored number over the type's largest.
 double NormalizedWeight(double stored, int componentType)
@@ -128,9 +142,26 @@ std::vector<FileBinding> ReadBindings(const Json& document, const std::vector<Do
         if (!complete || binding.parts.empty())
             continue;
 
+        bool onePlacement = true;
+        const NodeMatrix* placement = nullptr;
+        for (const PartInfluences& bound : binding.parts)
+            for (const VertexInfluences& influence : bound.influences)
+                for (std::size_t k = 0; k < kMaxInfluences && onePlacement; ++k) {
+                    if (influence.weights[k] == 0)
+                        continue;
+                    const NodeMatrix& used = skinning[influence.joints[k]];
+                    if (!placement)
+                        placement = &used;
+                    else if (&used != placement)
+                        onePlacement = SamePlacement(used, *placement);
+                }
+        if (!onePlacement)
+            binding.keptReason = "its joints do not stand where its skin binds them (a file saved in a pose)";
+        else if (placement && !SamePlacement(*placement, worlds[n]))
+            binding.keptReason = "its skin places it elsewhere than its node's own transform does";
         for (const PartInfluences& bound : binding.parts) {
             MeshPart& part = meshes[bound.part];
-            part.placement = skinning[0];
+            part.placement = placement ? *placement : skinning[0];
             for (std::size_t v = 0; v < part.positions.size(); ++v) {
                 const Vector3 raw = part.positions[v];
                 double world[3] = {0, 0, 0};

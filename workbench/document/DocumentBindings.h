@@ -14,12 +14,16 @@
 // within the skin's; float or normalized weights, finite and not negative,
 // normalised when their sum is not 1), and their parts are placed where
 // the skin puts them at rest: each vertex by its joints' world matrices
-// after their inverse bind matrices, weighted.
+// after their inverse bind matrices, weighted. A binding the workbench can
+// undo or redo places its mesh by one matrix, the node's world transform:
+// every joint it uses has the same world matrix after its inverse bind
+// matrix (the file stands at its bind pose), and that is the node's.
 
 struct FileBinding {
     std::size_t node = 0, skin = 0;
     std::vector<std::size_t> jointNodes;  // the skin's joints
     std::vector<PartInfluences> parts;
+    std::string keptReason;  // see MeshBinding::keptReason
 };
 
 // Refuses (DocumentRefusal) a malformed JOINTS_0 or WEIGHTS_0, naming it.

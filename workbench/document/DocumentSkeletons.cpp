@@ -67,6 +67,7 @@ Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
         binding.node = read.node;
         binding.fileSkin = static_cast<int>(read.skin);
         binding.parts = std::move(read.parts);
+        binding.keptReason = std::move(read.keptReason);
         for (std::size_t node : read.jointNodes) {
             const auto kept = std::find_if(document.bones.begin(), document.bones.end(),
                                            [node](const FileBone& bone) { return bone.node == node; });

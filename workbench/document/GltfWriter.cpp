@@ -366,13 +366,14 @@ private:
 
     Json& PrimitiveOf(const MeshPart& part) { return m_json["meshes"][part.mesh]["primitives"][part.primitive]; }
 
+    // Every primitive of the node's mesh, triangles or not, loses its
+    // influences: their joint numbers named the old skin's joints.
     void Unbind(std::size_t node)
     {
-        m_json["nodes"][node].erase("skin");
-        for (const MeshPart& part : m_document.meshes) {
-            if (part.node != node)
-                continue;
-            Json& attributes = PrimitiveOf(part)["attributes"];
+        Json& nodeJson = m_json["nodes"][node];
+        nodeJson.erase("skin");
+        for (Json& primitive : m_json["meshes"][nodeJson["mesh"].get<std::size_t>()]["primitives"]) {
+            Json& attributes = primitive["attributes"];
             for (auto item = attributes.begin(); item != attributes.end();) {
                 const std::string& key = item.key();
                 if (key.rfind("JOINTS_", 0) == 0 || key.rfind("WEIGHTS_", 0) == 0)

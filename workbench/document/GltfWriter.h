@@ -23,13 +23,21 @@
 // scene. Host coordinates are written unchanged: the host's axes are glTF's
 // (+Y up, the front view looks along -Z) and one host unit is one metre.
 //
+// A mesh node bound in the workbench (Document::bindings) gets a skin of its
+// own: the skeleton's bones as joints, the root as its skeleton, and inverse
+// bind matrices that put the mesh at rest where it stood (each joint's world
+// matrix undone after the mesh's placement); its triangle primitives get
+// JOINTS_0 (unsigned shorts) and WEIGHTS_0 (floats) accessors. A binding the
+// file had is written back as it was, or, when the workbench unbound or
+// bound the node anew, loses its skin and every JOINTS_n and WEIGHTS_n.
+//
 // Buffers: in a .gltf, a data: URI stays one, and a file beside the
 // document stays a file beside it (copied when the document is saved into
 // another folder); a GLB's binary chunk becomes a file beside the new
 // document, named after it. In a .glb, the first buffer is the binary
-// chunk and every other buffer a data: URI. The new skeletons' matrices go
-// to a new data: URI buffer in a .gltf, and after the binary chunk's bytes
-// in a .glb. Image files beside the document are copied with it.
+// chunk and every other buffer a data: URI. The new skeletons' matrices and
+// the new bindings' accessors go to a new data: URI buffer in a .gltf, and
+// after the binary chunk's bytes in a .glb. Image files beside the document are copied with it.
 //
 // When the document's first skeleton is one made in the workbench, stands
 // in VRM's rest pose with every bone of the humanoid map (VrmHumanoid.h)

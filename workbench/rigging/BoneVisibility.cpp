@@ -59,7 +59,7 @@ SeenBones NearestSeenBones(const TriangleMesh& mesh, const TriangleTree& tree, c
                 seenAt = distance[next];
             seen.chosen.push_back(static_cast<std::uint32_t>(next));
         }
-        seen.sees[v] = seen.chosen.size() > seen.first.back();
+        seen.sees[v] = look[v] && seen.chosen.size() > seen.first.back();
         if (!seen.sees[v] && boneCount > 0) {
             // Sees none: the nearest, and any as near.
             seenAt = *std::min_element(distance.begin(), distance.end());
