@@ -79,16 +79,6 @@ BoundCharacter BindCharacter(const Proportions& proportions, const CaseFolder& f
     return bound;
 }
 
-Matrix Times(const Matrix& a, const Matrix& b)
-{
-    Matrix c{};
-    for (int r = 0; r < 4; ++r)
-        for (int k = 0; k < 4; ++k)
-            for (int col = 0; col < 4; ++col)
-                c[r][col] += a[r][k] * b[k][col];
-    return c;
-}
-
 std::array<double, 3> Apply(const Matrix& m, const std::array<double, 3>& p)
 {
     std::array<double, 3> out{};

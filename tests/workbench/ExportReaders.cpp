@@ -13,15 +13,6 @@
 
 #include "JsonValue.h"
 
-namespace {
-Matrix Identity()
-{
-    Matrix m{};
-    for (int i = 0; i < 4; ++i)
-        m[i][i] = 1.0;
-    return m;
-}
-
 Matrix Times(const Matrix& a, const Matrix& b)
 {
     Matrix r{};
@@ -30,6 +21,15 @@ Matrix Times(const Matrix& a, const Matrix& b)
             for (int k = 0; k < 4; ++k)
                 r[i][j] += a[i][k] * b[k][j];
     return r;
+}
+
+namespace {
+Matrix Identity()
+{
+    Matrix m{};
+    for (int i = 0; i < 4; ++i)
+        m[i][i] = 1.0;
+    return m;
 }
 
 Matrix Translation(double x, double y, double z)

@@ -13,6 +13,7 @@
 // give every node's parent and world position.
 
 using Matrix = std::array<std::array<double, 4>, 4>;  // [row][column], column vectors
+Matrix Times(const Matrix& a, const Matrix& b);        // a after b: (a x b) v
 
 struct ReadJoint {
     std::string name;
