@@ -86,20 +86,16 @@ count_cases() {
     }' "${reports[@]}"
 }
 
-run_suite() {
-  local arch=$1 prefix="build/$1/wine-prefix" results="$PWD/build/$1/test-results"
-  echo "== testing $arch${filter:+ (test cases matching $filter)}"
-  rm -rf "$results" && mkdir -p "$results"
-  # One Wine session for the whole suite: every test program joins it.
-  if ! build-support/wine-run --arch "$arch" --start-server "$prefix"; then
-    status=1
-    failed=$((failed + 1))
-    summary+=("$arch: no test ran: the Wine session did not start")
-    return
-  fi
+# Runs one architecture's suite in its Wine session (started before);
+# GoogleTest writes an XML report per program into build/ARCH/test-results.
+run_ctest() {
+  local arch=$1 results="$PWD/build/$1/test-results"
   GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 "${ctestOptions[@]}" --output-junit "$results/ctest.xml"
-  local rc=$?
-  build-support/wine-run --arch "$arch" --stop-server "$prefix"
+}
+
+# Adds one suite's counts to the totals and its line to the summary.
+tally_suite() {
+  local arch=$1 rc=$2 results="$PWD/build/$1/test-results"
   # A skipped test says why; ctest keeps that in its log.
   grep -h '^SKIPPED: ' "build/$arch/Testing/Temporary/LastTest.log" 2>/dev/null | sed "s/^/$arch: /"
 
@@ -116,8 +112,43 @@ run_suite() {
   failed=$((failed + casesFailed))
 }
 
+# One Wine session per suite, all started before any test runs and stopped
+# after the last: the i686 suite's package test runs the 64-bit workbench in
+# the x86_64 session too.
+suites=()
 for arch in "${archs[@]}"; do
-  run_suite "$arch"
+  rm -rf "build/$arch/test-results" && mkdir -p "build/$arch/test-results"
+  if build-support/wine-run --arch "$arch" --start-server "build/$arch/wine-prefix"; then
+    suites+=("$arch")
+  else
+    status=1
+    failed=$((failed + 1))
+    summary+=("$arch: no test ran: the Wine session did not start")
+  fi
+done
+
+# The suites run at once: each is mostly one long chain (the window tests
+# take turns on one display; the i686 workbench tests run under emulation),
+# so side by side they keep both cores busy. Each line says its suite.
+if [ "${#suites[@]}" -eq 1 ]; then
+  echo "== testing ${suites[0]}${filter:+ (test cases matching $filter)}"
+  run_ctest "${suites[0]}"
+  tally_suite "${suites[0]}" $?
+elif [ "${#suites[@]}" -gt 1 ]; then
+  echo "== testing ${suites[*]} side by side${filter:+ (test cases matching $filter)}"
+  for arch in "${suites[@]}"; do
+    { run_ctest "$arch"; echo $? >"build/$arch/test-results/ctest.rc"; } 2>&1 | sed -u "s/^/$arch | /" &
+  done
+  wait
+  for arch in "${suites[@]}"; do
+    rcFile="build/$arch/test-results/ctest.rc"
+    rc=$(cat "$rcFile" 2>/dev/null) || rc=1
+    rm -f "$rcFile"
+    tally_suite "$arch" "${rc:-1}"
+  done
+fi
+for arch in "${suites[@]}"; do
+  build-support/wine-run --arch "$arch" --stop-server "build/$arch/wine-prefix"
 done
 
 echo "== test cases per architecture"
