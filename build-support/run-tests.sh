@@ -38,12 +38,6 @@ if [ -z "$filter" ]; then
   bash tests/tools/install-gltf-validator.sh build/node-tools || exit 1
 fi
 
-for arch in "${archs[@]}"; do
-  echo "== building $arch"
-  cmake --preset "$arch" >/dev/null || exit 1
-  cmake --build --preset "$arch" || exit 1
-done
-
 # GoogleTest reads its filter and its report destination from the
 # environment; the reports (one XML file per test program) give the counts.
 ctestOptions=()
@@ -112,44 +106,50 @@ tally_suite() {
   failed=$((failed + casesFailed))
 }
 
-# One Wine session per suite, all started before any test runs and stopped
-# after the last: the i686 suite's package test runs the 64-bit workbench in
-# the x86_64 session too.
+# With both architectures, every line of output says whose it is.
+marked() {
+  if [ "${#archs[@]}" -gt 1 ]; then sed -u "s/^/$1 | /"; else cat; fi
+}
+
+# Each architecture is built, then its suite starts in the background while
+# the next one builds: the x86_64 suite is mostly the window tests taking
+# turns on one display, which leave the cores to the i686 build, and the two
+# suites then run side by side. One Wine session per suite, stopped only
+# after the last suite: the i686 suite's package test runs the 64-bit
+# workbench in the x86_64 session too.
 suites=()
+unbuilt=
 for arch in "${archs[@]}"; do
+  echo "== building $arch"
+  if ! { cmake --preset "$arch" >/dev/null && cmake --build --preset "$arch"; } 2>&1 | marked "$arch"; then
+    unbuilt=$arch
+    break
+  fi
   rm -rf "build/$arch/test-results" && mkdir -p "build/$arch/test-results"
-  if build-support/wine-run --arch "$arch" --start-server "build/$arch/wine-prefix"; then
-    suites+=("$arch")
-  else
+  if ! build-support/wine-run --arch "$arch" --start-server "build/$arch/wine-prefix"; then
     status=1
     failed=$((failed + 1))
     summary+=("$arch: no test ran: the Wine session did not start")
+    continue
   fi
+  echo "== testing $arch${filter:+ (test cases matching $filter)}"
+  { run_ctest "$arch"; echo $? >"build/$arch/test-results/ctest.rc"; } 2>&1 | marked "$arch" &
+  suites+=("$arch")
 done
+wait
 
-# The suites run at once: each is mostly one long chain (the window tests
-# take turns on one display; the i686 workbench tests run under emulation),
-# so side by side they keep both cores busy. Each line says its suite.
-if [ "${#suites[@]}" -eq 1 ]; then
-  echo "== testing ${suites[0]}${filter:+ (test cases matching $filter)}"
-  run_ctest "${suites[0]}"
-  tally_suite "${suites[0]}" $?
-elif [ "${#suites[@]}" -gt 1 ]; then
-  echo "== testing ${suites[*]} side by side${filter:+ (test cases matching $filter)}"
-  for arch in "${suites[@]}"; do
-    { run_ctest "$arch"; echo $? >"build/$arch/test-results/ctest.rc"; } 2>&1 | sed -u "s/^/$arch | /" &
-  done
-  wait
-  for arch in "${suites[@]}"; do
-    rcFile="build/$arch/test-results/ctest.rc"
-    rc=$(cat "$rcFile" 2>/dev/null) || rc=1
-    rm -f "$rcFile"
-    tally_suite "$arch" "${rc:-1}"
-  done
-fi
 for arch in "${suites[@]}"; do
+  rcFile="build/$arch/test-results/ctest.rc"
+  rc=$(cat "$rcFile" 2>/dev/null) || rc=1
+  rm -f "$rcFile"
+  tally_suite "$arch" "${rc:-1}"
   build-support/wine-run --arch "$arch" --stop-server "build/$arch/wine-prefix"
 done
+if [ -n "$unbuilt" ]; then
+  echo "run-tests: the $unbuilt build failed" >&2
+  printf '%s\n' "${summary[@]}"
+  exit 1
+fi
 
 echo "== test cases per architecture"
 printf '%s\n' "${summary[@]}"
