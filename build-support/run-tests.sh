@@ -80,16 +80,21 @@ count_cases() {
     }' "${reports[@]}"
 }
 
+# Where an architecture's suite leaves its reports.
+results_of() { echo "$PWD/build/$1/test-results"; }
+
 # Runs one architecture's suite in its Wine session (started before);
-# GoogleTest writes an XML report per program into build/ARCH/test-results.
+# GoogleTest writes an XML report per program into its results folder.
 run_ctest() {
-  local arch=$1 results="$PWD/build/$1/test-results"
+  local arch=$1 results
+  results=$(results_of "$1")
   GTEST_OUTPUT="xml:Z:$results/" ctest --preset "$arch" -j 2 "${ctestOptions[@]}" --output-junit "$results/ctest.xml"
 }
 
 # Adds one suite's counts to the totals and its line to the summary.
 tally_suite() {
-  local arch=$1 rc=$2 results="$PWD/build/$1/test-results"
+  local arch=$1 rc=$2 results
+  results=$(results_of "$1")
   # A skipped test says why; ctest keeps that in its log.
   grep -h '^SKIPPED: ' "build/$arch/Testing/Temporary/LastTest.log" 2>/dev/null | sed "s/^/$arch: /"
 
@@ -125,7 +130,7 @@ for arch in "${archs[@]}"; do
     unbuilt=$arch
     break
   fi
-  rm -rf "build/$arch/test-results" && mkdir -p "build/$arch/test-results"
+  rm -rf "$(results_of "$arch")" && mkdir -p "$(results_of "$arch")"
   if ! build-support/wine-run --arch "$arch" --start-server "build/$arch/wine-prefix"; then
     status=1
     failed=$((failed + 1))
@@ -133,28 +138,27 @@ for arch in "${archs[@]}"; do
     continue
   fi
   echo "== testing $arch${filter:+ (test cases matching $filter)}"
-  { run_ctest "$arch"; echo $? >"build/$arch/test-results/ctest.rc"; } 2>&1 | marked "$arch" &
+  { run_ctest "$arch"; echo $? >"$(results_of "$arch")/ctest.rc"; } 2>&1 | marked "$arch" &
   suites+=("$arch")
 done
 wait
 
 for arch in "${suites[@]}"; do
-  rcFile="build/$arch/test-results/ctest.rc"
+  rcFile="$(results_of "$arch")/ctest.rc"
   rc=$(cat "$rcFile" 2>/dev/null) || rc=1
   rm -f "$rcFile"
   tally_suite "$arch" "${rc:-1}"
   build-support/wine-run --arch "$arch" --stop-server "build/$arch/wine-prefix"
 done
 if [ -n "$unbuilt" ]; then
-  echo "run-tests: the $unbuilt build failed" >&2
-  printf '%s\n' "${summary[@]}"
-  exit 1
+  status=1
+  failed=$((failed + 1))
+  summary+=("$unbuilt: no test ran: the build failed")
 fi
-
 echo "== test cases per architecture"
 printf '%s\n' "${summary[@]}"
 # The release package, which the i686 suite makes (package_build) and checks.
-if [ -z "$filter" ] && [[ " ${archs[*]} " == *" i686 "* ]]; then
+if [ -z "$filter" ] && [ -z "$unbuilt" ] && [[ " ${archs[*]} " == *" i686 "* ]]; then
   for zip in build/package/Tarsiven-*.zip; do
     [ -e "$zip" ] && echo "package: $zip, $(stat -c %s "$zip") bytes"
   done
