@@ -44,15 +44,20 @@ if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
   exit 1
 fi
 
-# The tests' character with a hat, fitted, bound and saved as glTF and GLB
-# by the workbench tests (beside the workbench, in bound/).
+# The tests' character with a hat, fitted, bound and saved as glTF and GLB,
+# and a mesh two nodes show with a skin each, one of them unbound, saved by
+# the workbench tests (beside the workbench, in bound/).
 if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
-    --gtest_filter=Bind.FilesForTheValidator >"$out/bound.txt" 2>&1; then
+    --gtest_filter=Bind.FilesForTheValidator:Bind.UnbindingASharedMeshLeavesAValidFile >"$out/bound.txt" 2>&1; then
   echo "binding the character failed:"
   cat "$out/bound.txt"
   exit 1
 fi
 
+# The unbound file keeps the other node's binding as its file had it: that
+# node's own transform, which its skin ignores, draws the validator's warning.
+node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  --allow NODE_SKINNED_MESH_LOCAL_TRANSFORMS "$bin/bound/unbound-shared.gltf"
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
   "$bin/bound/bound.gltf" "$bin/bound/bound.glb" \
   "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf" \

@@ -199,6 +199,7 @@ const OptionCase kOptionCases[] = {
     {"--no-up", {L"--no-up"}, [](const Options& o) { return !o.gesture.buttonUp; }},
     {"--fit", {L"--fit"}, [](const Options& o) { return o.fit && o.gesture.skipped; }},
     {"--bind", {L"--bind"}, [](const Options& o) { return o.bind && o.gesture.skipped; }},
+    {"--unbind", {L"--unbind"}, [](const Options& o) { return o.unbind && !o.bind && o.gesture.skipped; }},
     {"--window", {L"--window"}, [](const Options& o) { return o.window; }},
     {"--fail INTERFACE::METHOD[=MODE]", {L"--fail", L"IHostViews::SnapPoint"},
      [](const Options& o) { return o.faults.size() == 1 && o.faults[0].key == "views.SnapPoint"; }},

@@ -185,6 +185,10 @@ const std::vector<OptionRow>& OptionTable()
          "bind the opened document's meshes to its skeletons with automatic weights (after `--fit`, when given; see "
          "Binding a character); the saved glTF or GLB then carries the skins and weights",
          [](const std::wstring&, Options& o, ParseState&) { o.bind = true; }},
+        {"--unbind", nullptr,
+         "take the opened document's bindings away, as Rig > Unbind does (before `--bind`, when given); the saved "
+         "glTF or GLB then carries no skin for those meshes",
+         [](const std::wstring&, Options& o, ParseState&) { o.unbind = true; }},
         {"--window", nullptr,
          "open the interactive window (below) instead of replaying the gesture; `--view`, `--view-type` and "
          "`--snap`/`--no-snap` set up its view, and the report, `--journal`, `--svg` and the export files follow "
@@ -246,7 +250,7 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
             outputs.push_back(output);
     RefuseSharedTargets(outputs);
     // An opened document is the run's subject: a gesture runs on it only when asked for.
-    if ((!options.openPath.empty() || options.fit || options.bind) && !state.ownButtonDown)
+    if ((!options.openPath.empty() || options.fit || options.unbind || options.bind) && !state.ownButtonDown)
         options.gesture.skipped = true;
     return options;
 }

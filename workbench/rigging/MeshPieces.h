@@ -23,6 +23,12 @@ bool VertexBounds(const TriangleMesh& mesh, Vector3& low, Vector3& high);
 // number of pieces.
 std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t& pieceCount);
 
+// Each vertex's piece: vertices joined by the triangles that `use` marks
+// are one piece. Pieces are numbered from 0 in the order of their lowest
+// vertex; a vertex in no marked triangle has kNoPiece.
+constexpr std::uint32_t kNoPiece = UINT32_MAX;
+std::vector<std::uint32_t> VertexPieces(const TriangleMesh& mesh, const std::vector<bool>& use, std::size_t& pieceCount);
+
 // The piece with the most triangles (the first of equals), as a mesh of its
 // own; empty for a mesh without triangles.
 TriangleMesh LargestPiece(const TriangleMesh& mesh);

@@ -63,19 +63,14 @@ void BindInView(WindowSession& session)
 void UnbindAll(WindowSession& session)
 {
     // A file's binding the workbench could not put back as it was stays.
-    std::vector<MeshBinding> kept;
-    for (const MeshBinding& binding : session.document.bindings)
-        if (!binding.keptReason.empty()) {
-            PrintProblem("node " + std::to_string(binding.node) + "'s mesh stays bound as the file has it: " +
-                         binding.keptReason);
-            kept.push_back(binding);
-        }
-    const std::size_t bound = session.document.bindings.size() - kept.size();
-    if (bound == 0) {
+    UnbindOutcome outcome = Unbound(session.document);
+    for (const std::string& note : outcome.notes)
+        PrintProblem(note);
+    if (outcome.unbound == 0) {
         ShowMessage(session, "Nothing is bound");
         return;
     }
-    ReplaceBindings(session, "Unbind", std::move(kept));
-    ShowMessage(session, "Unbound " + Counted(bound, "mesh", "meshes"));
+    ReplaceBindings(session, "Unbind", std::move(outcome.bindings));
+    ShowMessage(session, "Unbound " + Counted(outcome.unbound, "mesh", "meshes"));
     RepaintView(session);
 }
