@@ -68,7 +68,7 @@ void BindSharedCharacter(const std::string& name)
     const std::string folder = TARSIVEN_SHARED_CHARACTERS;
     std::ifstream jsonFile(folder + "/" + name + ".json");
     const nlohmann::json json = nlohmann::json::parse(jsonFile, nullptr, false);
-    DocumentModel model;
+    Document model;
     std::string reason;
     const std::string glb = folder + "/" + name + ".glb";
     if (json.is_discarded() || !ReadDocumentFile(std::wstring(glb.begin(), glb.end()), model, reason)) {

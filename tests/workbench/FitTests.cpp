@@ -13,6 +13,7 @@
 
 #include "Document.h"
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
 #include "ExportReaders.h"
 #include "SkeletonFit.h"
 #include "TestCharacters.h"
@@ -108,11 +109,11 @@ TEST(Fit, AHatBesideTheHeadChangesNoJoint)
 // away, redo gives it back bit for bit.
 TEST(Fit, IsOneUndoStep)
 {
-    DocumentModel model;
+    Document document;
     std::string reason;
-    ASSERT_TRUE(ReadDocumentBytes(CharacterGltf(MakeCharacter(kAverage)), L"", model, reason)) << reason;
+    ASSERT_TRUE(ReadDocumentBytes(CharacterGltf(MakeCharacter(kAverage)), L"", document, reason)) << reason;
     SubstituteHost host;
-    const Document document = CreateSkeletons(std::move(model), host);
+    CreateSkeletons(document, host);
     ToolModule module(TestProgramDirectory() + L"Tarsiven.DLL");
     IVisualPlugin& tool = module.Tool();
     ASSERT_EQ(tool.Attach(&host.document, &host.views), S_OK);
