@@ -45,10 +45,12 @@ if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
 fi
 
 # The tests' character with a hat, fitted, bound and saved as glTF and GLB,
-# and a mesh two nodes show with a skin each, one of them unbound, saved by
-# the workbench tests (beside the workbench, in bound/).
+# a mesh two nodes show with a skin each, one of them unbound, and the
+# artists' characters bound, saved by the workbench tests (beside the
+# workbench, in bound/).
 if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
-    --gtest_filter=Bind.FilesForTheValidator:Bind.UnbindingASharedMeshLeavesAValidFile >"$out/bound.txt" 2>&1; then
+    --gtest_filter=Bind.FilesForTheValidator:Bind.UnbindingASharedMeshLeavesAValidFile:BindSharedCharacters.* \
+    >"$out/bound.txt" 2>&1; then
   echo "binding the character failed:"
   cat "$out/bound.txt"
   exit 1
@@ -59,7 +61,7 @@ fi
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
   --allow NODE_SKINNED_MESH_LOCAL_TRANSFORMS "$bin/bound/unbound-shared.gltf"
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
-  "$bin/bound/bound.gltf" "$bin/bound/bound.glb" \
+  "$bin/bound/bound.gltf" "$bin/bound/bound.glb" "$bin"/bound/shared-*.glb \
   "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf" \
   "$bin/round-trip/source/rich.gltf" "$bin/round-trip/saved.gltf" "$bin/round-trip/again.gltf" \
   --allow DATA_URI_GLB "$bin/round-trip/saved.glb"
