@@ -1,8 +1,9 @@
 // How long binding takes and the memory it needs: every artist's character
 // beside the project (../shared/characters), with the tool's skeleton placed
 // on the artist's joints, and the tests' humanoid in fine voxels, about
-// 100,000 and 200,000 triangles, each stage's time and the peak memory.
-// Goal: 100,000 triangles bound in at most 1 s, within 300 MB, on one core.
+// 100,000 and 200,000 triangles, each stage's time (the fastest of a few
+// tries) and the peak memory. Goal: 100,000 triangles bound in at most 1 s,
+// within 300 MB, on one core.
 //
 //   build-support/wine-run --arch x86_64 build/x86_64/wine-prefix build/x86_64/bin/rig_bench.exe
 
@@ -46,6 +47,16 @@ std::vector<RigJoint> Skeleton(const std::vector<RigPoint>& places)
     return joints;
 }
 
+// Each character is bound this many times and the fastest counts: the
+// machine is shared, and a few milliseconds of someone else's work would
+// swamp a small character's figures.
+constexpr int kTries = 5;
+
+double Total(const BoneHeatTimes& t)
+{
+    return t.laplacian + t.visibility + t.factorization + t.solves;
+}
+
 // Binds and prints one line of figures; the peak memory is the process's
 // so far, so the characters go from the smallest to the largest.
 void Bind(const std::string& name, const std::vector<TriangleMesh>& meshes, const std::vector<RigJoint>& joints)
@@ -53,9 +64,14 @@ void Bind(const std::string& name, const std::vector<TriangleMesh>& meshes, cons
     std::size_t triangles = 0, vertices = 0;
     for (const TriangleMesh& mesh : meshes)
         triangles += mesh.TriangleCount(), vertices += mesh.vertices.size();
-    const CharacterBinding binding = BindCharacter(meshes, joints);
+    CharacterBinding binding = BindCharacter(meshes, joints);
+    for (int attempt = 1; attempt < kTries; ++attempt) {
+        CharacterBinding again = BindCharacter(meshes, joints);
+        if (Total(again.times) < Total(binding.times))
+            binding = std::move(again);
+    }
     const BoneHeatTimes& t = binding.times;
-    const double total = t.laplacian + t.visibility + t.factorization + t.solves;
+    const double total = Total(t);
     std::printf("%-22s %7zu triangles %7zu vertices: %s%.3f s (%.2f s per 100,000 triangles), peak %.1f MB\n",
                 name.c_str(), triangles, vertices, binding.problem.empty() ? "" : (binding.problem + "; ").c_str(),
                 total, total * 100000 / triangles, Megabytes(PeakWorkingSet()));

@@ -52,8 +52,11 @@ WeldedMesh WeldVertices(const TriangleMesh& mesh, double tolerance)
     const double cellSize = tolerance > 0 ? tolerance : 1;
     Vector3 low, high;
     VertexBounds(mesh, low, high);
-    std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> cells;
+    // Each cell's last vertex, and before each vertex the one before it in
+    // its cell.
+    std::unordered_map<Cell, std::uint32_t, CellHash> cells;
     cells.reserve(count);
+    std::vector<std::uint32_t> before(count, UINT32_MAX);
     for (std::uint32_t v = 0; v < count; ++v) {
         const Vector3& p = mesh.vertices[v];
         const Cell cell{{static_cast<std::int64_t>(std::floor((double(p.x) - low.x) / cellSize)),
@@ -65,11 +68,15 @@ WeldedMesh WeldVertices(const TriangleMesh& mesh, double tolerance)
                     const auto found = cells.find(Cell{{cell.k[0] + dx, cell.k[1] + dy, cell.k[2] + dz}});
                     if (found == cells.end())
                         continue;
-                    for (std::uint32_t other : found->second)
+                    for (std::uint32_t other = found->second; other != UINT32_MAX; other = before[other])
                         if (Near(p, mesh.vertices[other], tolerance))
                             groups.Join(v, other);
                 }
-        cells[cell].push_back(v);
+        const auto placed = cells.emplace(cell, v);
+        if (!placed.second) {
+            before[v] = placed.first->second;
+            placed.first->second = v;
+        }
     }
 
     WeldedMesh welded;
