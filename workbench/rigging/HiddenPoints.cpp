@@ -96,17 +96,22 @@ std::vector<bool> HiddenPoints(const TriangleMesh& mesh, const std::vector<bool>
         }
         return odd;
     };
+    std::vector<std::uint32_t> closedPieces;
+    for (std::uint32_t piece = 0; piece < pieceCount; ++piece)
+        if (closed[piece])
+            closedPieces.push_back(piece);
     for (std::size_t p = 0; p < points.size(); ++p) {
         if (!asked[pointPiece[p]])
             continue;
+        for (std::uint32_t piece : candidates)
+            candidate[piece] = false;
         candidates.clear();
-        for (std::uint32_t piece = 0; piece < pieceCount; ++piece) {
-            candidate[piece] = piece != pointPiece[p] && closed[piece] &&
-                               (points[p].array() >= low[piece].array()).all() &&
-                               (points[p].array() <= high[piece].array()).all();
-            if (candidate[piece])
+        for (std::uint32_t piece : closedPieces)
+            if (piece != pointPiece[p] && (points[p].array() >= low[piece].array()).all() &&
+                (points[p].array() <= high[piece].array()).all()) {
+                candidate[piece] = true;
                 candidates.push_back(piece);
-        }
+            }
         if (candidates.empty())
             continue;
         const std::vector<std::uint32_t> first = oddPieces(points[p], kRays[0] * meshSize);
