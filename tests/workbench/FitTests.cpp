@@ -10,6 +10,7 @@
 #include <sstream>
 #include <array>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "Document.h"
 #include "DocumentReader.h"
@@ -17,12 +18,18 @@
 #include "SkeletonFit.h"
 #include "TestCharacters.h"
 #include "ToolModule.h"
+#include "WindingNumber.h"
 #include "WorkbenchRun.h"
 
 namespace {
 // The fit's goal: every joint within this share of the character's height
-// of the character's own joint.
-constexpr double kJointTolerance = 0.04;
+// of the character's own joint; the same character placed otherwise, its
+// joints within this share of where they were.
+constexpr double kJointTolerance = 0.04, kVariantTolerance = 0.005;
+// A piece apart from the body that makes the scene taller moves the joints
+// by at most this share of the height: a cell of the fit's solid (a
+// hundred and sixtieth of the scene's height) and a little more.
+constexpr double kCellTolerance = 0.01;
 
 const Proportions kAverage{"average", 1.75, 1.0, 1.0, false};
 const Proportions kTallAndThin{"tall and thin", 1.95, 0.8, 0.9, false};
@@ -91,7 +98,9 @@ TEST(Fit, JointsLandInsideTheCharacterNearItsOwnJoints)
     }
 }
 
-// A hat floating beside the head is a piece of its own: it changes no joint.
+// A hat floating beside the head is a piece of its own, apart from the
+// body: the joints stay where they were (to a cell of the fit's solid, as
+// the hat makes the scene a little taller).
 TEST(Fit, AHatBesideTheHeadChangesNoJoint)
 {
     Proportions withHat = kAverage;
@@ -101,7 +110,10 @@ TEST(Fit, AHatBesideTheHeadChangesNoJoint)
     FitRun(MakeCharacter(withHat), L"hatted", hatted);
     ASSERT_EQ(plain.exitCode, 0u) << plain.err;
     ASSERT_EQ(hatted.exitCode, 0u) << hatted.err;
-    EXPECT_EQ(TreeJoints(hatted.out), TreeJoints(plain.out));
+    const auto withoutHat = TreeJoints(plain.out);
+    ASSERT_EQ(withoutHat.size(), 21u);
+    for (const auto& joint : TreeJoints(hatted.out))
+        EXPECT_LE(Distance(joint.second, withoutHat.at(joint.first)) / kAverage.height, kCellTolerance) << joint.first;
 }
 
 // The fit is one step of the undo history: undo takes the whole skeleton
@@ -209,7 +221,6 @@ TEST(Fit, SizeAndPlaceDoNotMatter)
         FittedHost fitted;
         FitInProcess(Placed(character, c.scale, c.offset), fitted);
         ASSERT_TRUE(fitted.outcome.fitted) << fitted.outcome.problem;
-        EXPECT_TRUE(fitted.outcome.unplaced.empty());
         const auto joints = fitted.Joints();
         for (const auto& own : character.joints) {
             std::array<double, 3> expected;
@@ -229,10 +240,11 @@ TEST(Fit, SizeAndPlaceDoNotMatter)
     EXPECT_EQ(strays.Joints(), plain.Joints());
 }
 
-// A mesh open in front of the torso: the joints whose place needs both of
-// its sides stay where the template put them, and the fit says which. A
-// character not in a T-pose is fitted all the same.
-TEST(Fit, OpenMeshesAndOtherPosesStillFit)
+// A mesh open in front of the torso still encloses the torso (its winding
+// number there is above one half): every joint lands inside the closed
+// character, near its own joint. Arms hanging against the torso are no
+// T- or A-pose: the fit says so and makes nothing.
+TEST(Fit, OpenMeshesFitAndArmsDownAreRefused)
 {
     const TestCharacter character = MakeCharacter(kAverage);
     TriangleMesh open = Placed(character, 1, {0, 0, 0});
@@ -247,19 +259,25 @@ TEST(Fit, OpenMeshesAndOtherPosesStillFit)
         if (!(front && torso))
             kept.insert(kept.end(), {open.triangles[t], open.triangles[t + 1], open.triangles[t + 2]});
     }
+    ASSERT_LT(kept.size(), open.triangles.size());
     open.triangles = kept;
     FittedHost fitted;
     FitInProcess(open, fitted);
     ASSERT_TRUE(fitted.outcome.fitted) << fitted.outcome.problem;
-    EXPECT_EQ(fitted.outcome.unplaced, (std::vector<std::string>{"hip", "abdomen", "chest"}));
-    EXPECT_EQ(UnplacedJointsText(fitted.outcome), "joints not placed (left where the template put them): hip, abdomen, chest");
+    for (const auto& joint : fitted.Joints()) {
+        EXPECT_TRUE(character.Inside(joint.second)) << joint.first;
+        EXPECT_LE(Distance(joint.second, character.joints.at(joint.first)) / character.height, kJointTolerance)
+            << joint.first;
+    }
 
     Proportions armsDown = kAverage;
     armsDown.armsDown = true;
     FittedHost down;
     FitInProcess(Placed(MakeCharacter(armsDown), 1, {0, 0, 0}), down);
-    EXPECT_TRUE(down.outcome.fitted) << down.outcome.problem;
-    EXPECT_EQ(down.host.document.skeleton.Bones().size(), 21u);
+    EXPECT_FALSE(down.outcome.fitted);
+    EXPECT_EQ(down.outcome.problem,
+              "Fit found no arms: is the character standing with its arms out from its sides (a T- or A-pose)?");
+    EXPECT_TRUE(down.host.document.skeleton.Bones().empty());
 }
 
 // The characters the window's tests open, written beside the workbench
@@ -273,4 +291,139 @@ TEST(Fit, CharactersForTheWindowTests)
     const std::string text = CharacterGltf(MakeCharacter(withHat));
     WriteText(folder + L"character.gltf", text);
     EXPECT_EQ(ReadFileText(folder + L"character.gltf"), text);
+}
+
+namespace {
+std::map<std::string, std::array<double, 3>> FittedJoints(const TriangleMesh& mesh, FitOutcome* outcome = nullptr)
+{
+    FittedHost fitted;
+    FitInProcess(mesh, fitted);
+    if (outcome)
+        *outcome = fitted.outcome;
+    return fitted.Joints();
+}
+}  // namespace
+
+// Our own figures dressed and built otherwise: a hat worn on the head, a
+// sword in the right hand, robots of separate boxes. Every joint lies
+// inside the character (the winding number of its triangles there at
+// least one half) near the character's own joint; the top of the head
+// stays in the head, under the hat; the sword changes no joint.
+TEST(Fit, WornHatSwordAndRobotsOfBoxes)
+{
+    Proportions worn = kAverage, sword = kAverage, robot = kAverage, stockyRobot = kShortAndWide;
+    worn.wornHat = sword.sword = robot.robot = stockyRobot.robot = true;
+    const auto plain = FittedJoints(Placed(MakeCharacter(kAverage), 1, {0, 0, 0}));
+    const std::pair<const char*, Proportions> figures[] = {
+        {"a hat worn on the head", worn},
+        {"a sword in the right hand", sword},
+        {"a robot of boxes", robot},
+        {"a stocky robot of boxes with a big head", stockyRobot},
+    };
+    for (const auto& figure : figures) {
+        SCOPED_TRACE(figure.first);
+        const TestCharacter character = MakeCharacter(figure.second);
+        const TriangleMesh mesh = Placed(character, 1, {0, 0, 0});
+        FitOutcome outcome;
+        const auto joints = FittedJoints(mesh, &outcome);
+        ASSERT_TRUE(outcome.fitted) << outcome.problem;
+        ASSERT_EQ(joints.size(), 21u);
+        for (const auto& joint : joints) {
+            EXPECT_GE(WindingNumber(mesh, joint.second), 0.5) << joint.first << " lies outside the character";
+            EXPECT_LE(Distance(joint.second, character.joints.at(joint.first)) / character.height, kJointTolerance)
+                << joint.first;
+        }
+        if (figure.second.wornHat) {
+            EXPECT_LT(joints.at("figureHair")[1], character.height) << "the top of the head is on the hat";
+            EXPECT_GT(joints.at("figureHair")[1], joints.at("head")[1]);
+        }
+        if (figure.second.sword) {
+            for (const auto& joint : joints)
+                EXPECT_LE(Distance(joint.second, plain.at(joint.first)) / character.height, kCellTolerance) << joint.first;
+        }
+    }
+}
+
+// A character facing away from the view (towards -z) gets its own left on
+// its own left, the view's left, and the fit says that it faces away; one
+// facing the view gets no such word.
+TEST(Fit, FacingAwayKeepsTheCharactersOwnLeft)
+{
+    const TestCharacter character = MakeCharacter(kAverage);
+    TriangleMesh turned = Placed(character, 1, {0, 0, 0});
+    for (Vector3& v : turned.vertices)
+        v.Set(-v.x, v.y, -v.z);
+    FitOutcome outcome;
+    const auto joints = FittedJoints(turned, &outcome);
+    ASSERT_TRUE(outcome.fitted) << outcome.problem;
+    EXPECT_TRUE(outcome.facesAway);
+    EXPECT_EQ(FacingText(outcome), "the character faces away from the view: its left is on the view's left");
+    EXPECT_NE(FitText(outcome).find("\n  the character faces away from the view: its left is on the view's left\n"),
+              std::string::npos);
+    for (const auto& own : character.joints) {
+        const std::array<double, 3> turnedOwn{-own.second[0], own.second[1], -own.second[2]};
+        EXPECT_LE(Distance(joints.at(own.first), turnedOwn) / character.height, kJointTolerance) << own.first;
+    }
+    EXPECT_LT(joints.at("lHand")[0], 0.0);
+    EXPECT_GT(joints.at("rHand")[0], 0.0);
+
+    FitOutcome facing;
+    FittedJoints(Placed(character, 1, {0, 0, 0}), &facing);
+    EXPECT_FALSE(facing.facesAway);
+    EXPECT_EQ(FacingText(facing), "");
+}
+
+// The same character a hundred times larger or smaller, turned half a turn
+// about y, moved a thousand units away, or stored turned and enlarged
+// under a node that turns it back (-90 degrees about x, scale 0.01, as
+// another tool's export): its joints, relative to it, stay within half a
+// percent of its height.
+TEST(Fit, PlacementDoesNotMoveTheJoints)
+{
+    const TestCharacter character = MakeCharacter(kShortAndWide);
+    const auto base = FittedJoints(Placed(character, 1, {0, 0, 0}));
+    ASSERT_EQ(base.size(), 21u);
+    struct Variant {
+        const char* name;
+        double scale;
+        double offset;
+        bool turned;
+    };
+    for (const Variant& variant : {Variant{"100 times larger", 100, 0, false}, Variant{"100 times smaller", 0.01, 0, false},
+                                   Variant{"turned half a turn about y", 1, 0, true},
+                                   Variant{"moved 1000 units", 1, 1000, false}}) {
+        SCOPED_TRACE(variant.name);
+        TriangleMesh mesh = Placed(character, variant.scale, {variant.offset, variant.offset, -variant.offset});
+        if (variant.turned)
+            for (Vector3& v : mesh.vertices)
+                v.Set(-v.x, v.y, -v.z);
+        const auto joints = FittedJoints(mesh);
+        ASSERT_EQ(joints.size(), 21u);
+        for (const auto& joint : joints) {
+            std::array<double, 3> back;
+            for (int a = 0; a < 3; ++a)
+                back[a] = (joint.second[a] - (a == 2 ? -variant.offset : variant.offset)) / variant.scale;
+            if (variant.turned)
+                back[0] = -back[0], back[2] = -back[2];
+            EXPECT_LE(Distance(back, base.at(joint.first)) / character.height, kVariantTolerance) << joint.first;
+        }
+    }
+    // Stored turned +90 degrees about x and 100 times larger, under a node
+    // that turns it back and scales it by 0.01.
+    TestCharacter stored = character;
+    for (std::size_t i = 0; i < stored.positions.size(); i += 3) {
+        const float y = stored.positions[i + 1], z = stored.positions[i + 2];
+        stored.positions[i] *= 100, stored.positions[i + 1] = -100 * z, stored.positions[i + 2] = 100 * y;
+    }
+    nlohmann::json gltf = nlohmann::json::parse(CharacterGltf(stored));
+    gltf["nodes"][0]["matrix"] = {0.01, 0, 0, 0, 0, 0, -0.01, 0, 0, 0.01, 0, 0, 0, 0, 0, 1};
+    DocumentModel model;
+    std::string reason;
+    ASSERT_TRUE(ReadDocumentBytes(gltf.dump(), L"", model, reason)) << reason;
+    SubstituteHost host;
+    const Document document = CreateSkeletons(std::move(model), host);
+    const auto joints = FittedJoints(document.Triangles());
+    ASSERT_EQ(joints.size(), 21u);
+    for (const auto& joint : joints)
+        EXPECT_LE(Distance(joint.second, base.at(joint.first)) / character.height, kVariantTolerance) << joint.first;
 }

@@ -49,12 +49,12 @@ FitOutcome FitSkeleton(IVisualPlugin& tool, SubstituteHost& host, std::int16_t v
         outcome.problem = "a skeleton is fitted in the front or back view (the tool measures its box along x and y)";
         return outcome;
     }
-    const TriangleMesh body = LargestPiece(mesh);
-    const HumanoidFit fit = FitHumanoid(body, type->right, type->up, type->towardsViewer);
+    const HumanoidFit fit = FitHumanoid(mesh, type->right, type->up, type->towardsViewer);
     if (!fit.problem.empty()) {
         outcome.problem = fit.problem;
         return outcome;
     }
+    outcome.facesAway = fit.facesAway;
     // The box, in the view's plane, then in working units.
     const double width = (fit.right - fit.left) / (2 * kHandReach), height = (fit.top - fit.bottom) / (2 * kVerticalReach);
     const double centreU = (fit.left + fit.right) / 2, centreV = (fit.bottom + fit.top) / 2;
@@ -93,33 +93,23 @@ FitOutcome FitSkeleton(IVisualPlugin& tool, SubstituteHost& host, std::int16_t v
     outcome.boxWidth = static_cast<float>(std::trunc(width * scale) / scale);
     outcome.boxHeight = static_cast<float>(std::trunc(height * scale) / scale);
     // Parents first, as the tool made them: each joint moves with its own target.
-    for (std::size_t b = bonesBefore; b < bones.size(); ++b) {
-        HostBone& bone = *bones[b];
-        for (const FittedJoint& joint : fit.joints) {
-            if (joint.name != bone.boneName)
-                continue;
-            if (joint.placed)
-                MoveJoint(bone, joint.position);
-            else
-                outcome.unplaced.push_back(joint.name);
-        }
-    }
+    for (std::size_t b = bonesBefore; b < bones.size(); ++b)
+        for (const FittedJoint& joint : fit.joints)
+            if (joint.name == bones[b]->boneName)
+                MoveJoint(*bones[b], joint.position);
     outcome.fitted = true;
     return outcome;
 }
 
-std::string UnplacedJointsText(const FitOutcome& outcome)
+std::string FacingText(const FitOutcome& outcome)
 {
-    std::string text = "joints not placed (left where the template put them):";
-    for (std::size_t i = 0; i < outcome.unplaced.size(); ++i)
-        text += (i ? ", " : " ") + outcome.unplaced[i];
-    return text;
+    return outcome.facesAway ? "the character faces away from the view: its left is on the view's left" : "";
 }
 
 std::string FitText(const FitOutcome& outcome)
 {
     std::string text = "Fitted a skeleton: box " + Decimal(outcome.boxWidth) + " x " + Decimal(outcome.boxHeight) + "\n";
-    if (!outcome.unplaced.empty())
-        text += "  " + UnplacedJointsText(outcome) + "\n";
+    if (outcome.facesAway)
+        text += "  " + FacingText(outcome) + "\n";
     return text;
 }
