@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <array>
 #include <map>
@@ -426,4 +427,137 @@ TEST(Fit, PlacementDoesNotMoveTheJoints)
     ASSERT_EQ(joints.size(), 21u);
     for (const auto& joint : joints)
         EXPECT_LE(Distance(joint.second, base.at(joint.first)) / character.height, kVariantTolerance) << joint.first;
+}
+
+namespace {
+// A closed box, its faces wound outwards, added to the character's mesh.
+void AddBox(TestCharacter& character, double x0, double x1, double y0, double y1, double z0, double z1)
+{
+    const std::uint32_t first = static_cast<std::uint32_t>(character.positions.size() / 3);
+    for (int corner = 0; corner < 8; ++corner)
+        character.positions.insert(character.positions.end(),
+                                   {static_cast<float>(corner & 1 ? x1 : x0), static_cast<float>(corner & 2 ? y1 : y0),
+                                    static_cast<float>(corner & 4 ? z1 : z0)});
+    const std::uint32_t faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (const auto& f : faces)
+        character.indices.insert(character.indices.end(), {first + f[0], first + f[1], first + f[2], first + f[0],
+                                                           first + f[2], first + f[3]});
+}
+
+// A ball standing on the floor: `steps` rings from pole to pole.
+void AddBall(TestCharacter& character, double radius, int steps)
+{
+    const std::uint32_t first = static_cast<std::uint32_t>(character.positions.size() / 3);
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i <= steps; ++i)
+        for (int j = 0; j < 2 * steps; ++j) {
+            const double polar = pi * i / steps, around = pi * j / steps;
+            character.positions.insert(character.positions.end(),
+                                       {static_cast<float>(radius * std::sin(polar) * std::cos(around)),
+                                        static_cast<float>(radius + radius * std::cos(polar)),
+                                        static_cast<float>(radius * std::sin(polar) * std::sin(around))});
+        }
+    const std::uint32_t ring = static_cast<std::uint32_t>(2 * steps);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(steps); ++i)
+        for (std::uint32_t j = 0; j < ring; ++j) {
+            const std::uint32_t a = first + i * ring + j, b = first + i * ring + (j + 1) % ring;
+            character.indices.insert(character.indices.end(), {a, b, b + ring, a, b + ring, a + ring});
+        }
+}
+}  // namespace
+
+// What is no standing humanoid is refused, each with its reason, exit code
+// 2, and no skeleton made: a flat sheet, pieces too small to hold a cell of
+// the body, a ball, a four-legged animal, a figure with one leg, one with
+// its arms hanging against its sides.
+TEST(Fit, WhatIsNoStandingHumanoidIsRefused)
+{
+    struct Case {
+        const char* name;
+        TestCharacter character;
+        const char* problem;
+    };
+    std::vector<Case> cases;
+    {
+        Case flat{"a flat sheet", {}, "the meshes are flat, or far wider than tall: no standing character to fit a skeleton to"};
+        flat.character.positions = {0, 0, 0, 1, 0, 0, 1, 2, 0, 0, 2, 0};
+        flat.character.indices = {0, 1, 2, 0, 2, 3};
+        cases.push_back(flat);
+    }
+    {
+        Case tiny{"sixty millimetre cubes over two metres", {},
+                  "the meshes enclose no volume (they are flat, open or tiny): no body to fit a skeleton to"};
+        for (int i = 0; i < 60; ++i) {
+            const double x = (i % 5) * 0.2, y = (i / 5 % 6) * 0.35, z = (i / 30) * 0.4;
+            AddBox(tiny.character, x, x + 0.001, y, y + 0.001, z, z + 0.001);
+        }
+        cases.push_back(tiny);
+    }
+    {
+        Case ball{"a ball", {}, "Fit found no legs: is the character standing upright, its feet on the ground?"};
+        AddBall(ball.character, 0.8, 24);
+        cases.push_back(ball);
+    }
+    {
+        Case animal{"a four-legged animal", {}, "Fit found four feet on the ground: a humanoid stands on two"};
+        AddBox(animal.character, -0.2, 0.2, 0.5, 0.8, -0.6, 0.6);
+        for (const double x : {-0.15, 0.1})
+            for (const double z : {-0.55, 0.45})
+                AddBox(animal.character, x, x + 0.05, 0, 0.5, z, z + 0.08);
+        AddBox(animal.character, -0.12, 0.12, 0.7, 1.0, 0.6, 0.85);
+        cases.push_back(animal);
+    }
+    {
+        Proportions robot = kAverage;
+        robot.robot = true;
+        const TestCharacter whole = MakeCharacter(robot);
+        Case oneLeg{"a robot without its left leg", whole,
+                    "Fit found one leg: is the character standing, with its legs apart or together?"};
+        oneLeg.character.indices.clear();
+        for (std::size_t t = 0; t + 2 < whole.indices.size(); t += 3)
+            if (whole.parts[whole.indices[t]] != BodyPart::LeftLeg)
+                oneLeg.character.indices.insert(oneLeg.character.indices.end(),
+                                                {whole.indices[t], whole.indices[t + 1], whole.indices[t + 2]});
+        cases.push_back(oneLeg);
+    }
+    {
+        Proportions armsDown = kAverage;
+        armsDown.armsDown = true;
+        cases.push_back({"arms hanging against the sides", MakeCharacter(armsDown),
+                         "Fit found no arms: is the character standing with its arms out from its sides (a T- or "
+                         "A-pose)?"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = ScratchDirectory() + L"\\refused.gltf";
+        WriteText(path, CharacterGltf(c.character));
+        const WorkbenchRun run = RunWorkbench({L"--open", path, L"--fit"});
+        EXPECT_EQ(run.exitCode, 2u);
+        EXPECT_EQ(run.err, std::string("workbench: cannot fit a skeleton: ") + c.problem + "\n");
+        EXPECT_EQ(run.out.find("Fitted"), std::string::npos);
+    }
+}
+
+// Coordinates that are not numbers are refused before any work (the
+// document reader refuses them in a file; this is the fit's own guard);
+// a character 10^30 units tall fits as any other.
+TEST(Fit, CoordinatesThatAreNoNumbersAreRefusedHugeOnesFit)
+{
+    const TestCharacter character = MakeCharacter(kAverage);
+    TriangleMesh broken = Placed(character, 1, {0, 0, 0});
+    broken.vertices[broken.triangles[0]].x = std::numeric_limits<float>::quiet_NaN();
+    FittedHost fitted;
+    FitInProcess(broken, fitted);
+    EXPECT_FALSE(fitted.outcome.fitted);
+    EXPECT_EQ(fitted.outcome.problem, "the mesh has corners whose coordinates are not numbers (NaN or infinite)");
+    EXPECT_TRUE(fitted.host.document.skeleton.Bones().empty());
+
+    const double scale = 1e30 / character.height;
+    FitOutcome outcome;
+    const auto joints = FittedJoints(Placed(character, scale, {0, 0, 0}), &outcome);
+    ASSERT_TRUE(outcome.fitted) << outcome.problem;
+    for (const auto& own : character.joints) {
+        const std::array<double, 3> expected{own.second[0] * scale, own.second[1] * scale, own.second[2] * scale};
+        EXPECT_LE(Distance(joints.at(own.first), expected) / (character.height * scale), kJointTolerance) << own.first;
+    }
 }
