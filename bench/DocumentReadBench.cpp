@@ -4,6 +4,9 @@
 // once. Prints each shape's size, time and answer, and the slowest; asserts
 // nothing. The goal: at most 2 seconds for every shape.
 //
+// One shape, 10,000 nodes sharing one skin of 8,192 joints, is also
+// opened, shown and saved as the workbench does it, with the same goal.
+//
 // Usage: document_read_bench [TEXT]   only the shapes whose label holds TEXT
 
 #include <windows.h>
@@ -17,6 +20,10 @@
 
 #include "DocumentLimits.h"
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
+#include "ExportedSkeletons.h"
+#include "GltfWriter.h"
+#include "SubstituteHost.h"
 
 namespace {
 constexpr double kGoalSeconds = 2.0;
@@ -123,6 +130,74 @@ std::string NodesAtTheirLimits()
            ",\"uri\":\"data:application/octet-stream;base64," + ZeroBase64(matrixBytes + 2) + "\"}]}";
 }
 
+// 10,000 nodes: a root and its 8,191 children are the joints of one skin,
+// and each of the other 1,808 nodes shows a mesh of its own bound to that
+// skin (every mesh one triangle, all sharing their accessors).
+std::string NodesSharingOneSkin()
+{
+    constexpr std::size_t kMeshNodes = kMaxNodes - kMaxJoints;
+    std::string nodes = "[{\"name\":\"root\",\"children\":[";
+    for (std::size_t i = 1; i < kMaxJoints; ++i)
+        nodes += (i > 1 ? "," : "") + std::to_string(i);
+    nodes += "]}";
+    for (std::size_t i = 1; i < kMaxJoints; ++i)
+        nodes += ",{\"name\":\"joint " + std::to_string(i) + "\",\"translation\":[0,0,0]}";
+    for (std::size_t m = 0; m < kMeshNodes; ++m)
+        nodes += ",{\"mesh\":" + std::to_string(m) + ",\"skin\":0}";
+    nodes += "]";
+    std::string meshes = "[";
+    for (std::size_t m = 0; m < kMeshNodes; ++m)
+        meshes += std::string(m ? "," : "") +
+                  "{\"primitives\":[{\"attributes\":{\"POSITION\":0,\"JOINTS_0\":1,\"WEIGHTS_0\":2},\"indices\":3}]}";
+    meshes += "]";
+    std::string joints = "[";
+    for (std::size_t i = 0; i < kMaxJoints; ++i)
+        joints += (i ? "," : "") + std::to_string(i);
+    joints += "]";
+    // Positions, joints, weights, indices and the identity inverse bind matrices, in that order.
+    std::string binary;
+    auto put = [&binary](const void* bytes, std::size_t length) {
+        binary.append(static_cast<const char*>(bytes), length);
+    };
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::uint16_t jointNumbers[12] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    const float weights[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const std::uint32_t indices[3] = {0, 1, 2};
+    put(positions, sizeof(positions));
+    put(jointNumbers, sizeof(jointNumbers));
+    put(weights, sizeof(weights));
+    put(indices, sizeof(indices));
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (std::size_t j = 0; j < kMaxJoints; ++j)
+        put(identity, sizeof(identity));
+    std::string base64;
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = 0; i < binary.size(); i += 3) {
+        std::uint32_t group = static_cast<unsigned char>(binary[i]) << 16;
+        group |= i + 1 < binary.size() ? static_cast<unsigned char>(binary[i + 1]) << 8 : 0;
+        group |= i + 2 < binary.size() ? static_cast<unsigned char>(binary[i + 2]) : 0;
+        base64 += kDigits[(group >> 18) & 63];
+        base64 += kDigits[(group >> 12) & 63];
+        base64 += i + 1 < binary.size() ? kDigits[(group >> 6) & 63] : '=';
+        base64 += i + 2 < binary.size() ? kDigits[group & 63] : '=';
+    }
+    const std::string views = "[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":36},"
+                              "{\"buffer\":0,\"byteOffset\":36,\"byteLength\":24},"
+                              "{\"buffer\":0,\"byteOffset\":60,\"byteLength\":48},"
+                              "{\"buffer\":0,\"byteOffset\":108,\"byteLength\":12},"
+                              "{\"buffer\":0,\"byteOffset\":120,\"byteLength\":" + std::to_string(kMaxJoints * 64) + "}]";
+    const std::string accessors =
+        "[{\"bufferView\":0,\"componentType\":5126,\"count\":3,\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[1,1,0]},"
+        "{\"bufferView\":1,\"componentType\":5123,\"count\":3,\"type\":\"VEC4\"},"
+        "{\"bufferView\":2,\"componentType\":5126,\"count\":3,\"type\":\"VEC4\"},"
+        "{\"bufferView\":3,\"componentType\":5125,\"count\":3,\"type\":\"SCALAR\"},"
+        "{\"bufferView\":4,\"componentType\":5126,\"count\":" + std::to_string(kMaxJoints) + ",\"type\":\"MAT4\"}]";
+    return kHead + "\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":" + nodes + ",\"meshes\":" + meshes +
+           ",\"skins\":[{\"joints\":" + joints + ",\"inverseBindMatrices\":4}],\"accessors\":" + accessors +
+           ",\"bufferViews\":" + views + ",\"buffers\":[{\"byteLength\":" + std::to_string(binary.size()) +
+           ",\"uri\":\"data:application/octet-stream;base64," + base64 + "\"}]}";
+}
+
 // The processor time this thread has had, in seconds: the machine's other
 // work does not count in it, as it does in the time on the clock.
 double ThreadSeconds()
@@ -217,7 +292,26 @@ struct Shape {
     const char* label;
     std::function<std::string()> make;
     bool inFolder = false;  // read with the bench's folder, which holds kBufferFile
+    bool wholeRound = false;  // also opened, shown and saved as the workbench does
 };
+
+// Opens a document read as the workbench does (its bones made in a host),
+// shows it (its meshes as one), and saves it as glTF: the seconds all that
+// takes, and whether the saved file would open again.
+double OpenShowAndSave(const std::string& bytes, bool& savedWell)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Document document;
+    std::string reason;
+    savedWell = ReadDocumentBytes(bytes, L"", document, reason);
+    SubstituteHost host;
+    CreateSkeletons(document, host);
+    const TriangleMesh shown = document.Triangles();
+    const WrittenDocument written =
+        WriteGltf(document, ExportedSkeletons(host.document.skeleton), DocumentFormat::Gltf, L"");
+    savedWell = savedWell && !shown.vertices.empty() && written.refusal.empty();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 std::vector<Shape> Shapes()
 {
@@ -295,6 +389,7 @@ std::vector<Shape> Shapes()
          },
          true},
         {"nodes, joints and names at their limits", NodesAtTheirLimits},
+        {"10,000 nodes, 1,808 meshes sharing one skin of 8,192 joints", NodesSharingOneSkin, false, true},
         {"a GLB of 64 MiB", LargestGlb},
         {"a mesh of a million vertices and the most triangles",
          [] { return GlbMesh(1u << 20, kMaxMeshTriangles * 3, kTrianglesMode); }},
@@ -349,7 +444,7 @@ int main(int argc, char** argv)
         if (std::string(shape.label).find(only) == std::string::npos)
             continue;
         const std::string bytes = shape.make();
-        DocumentModel model;
+        Document model;
         std::string reason;
         const auto start = std::chrono::steady_clock::now();
         const double startCpu = ThreadSeconds();
@@ -362,6 +457,17 @@ int main(int argc, char** argv)
         std::printf("%-55s %6.1f MiB %7.3f s %7.3f s  %s\n", shape.label, static_cast<double>(bytes.size()) / (1 << 20),
                     seconds, cpu, answer.c_str());
         std::fflush(stdout);
+        if (shape.wholeRound) {
+            bool savedWell = false;
+            const double round = OpenShowAndSave(bytes, savedWell);
+            std::printf("%-55s %6s     %7.3f s            %s\n", "  the same opened, shown and saved", "", round,
+                        savedWell ? "saved: opens again" : "not saved");
+            std::fflush(stdout);
+            if (round > slowest) {
+                slowest = round;
+                slowestLabel = std::string(shape.label) + ", opened, shown and saved";
+            }
+        }
         if (seconds > slowest) {
             slowest = seconds;
             slowestLabel = shape.label;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
 #include "HumanoidFit.h"
 #include "SubstituteHost.h"
 #include "TestCharacters.h"
@@ -92,14 +93,14 @@ int main()
         const std::string path = std::string(TARSIVEN_SHARED_CHARACTERS) + "\\" + name + ".glb";
         std::ifstream file(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        DocumentModel model;
+        Document document;
         std::string reason;
-        if (bytes.empty() || !ReadDocumentBytes(bytes, L"", model, reason)) {
+        if (bytes.empty() || !ReadDocumentBytes(bytes, L"", document, reason)) {
             std::printf("%-34s not read: %s\n", name, bytes.empty() ? "no such file" : reason.c_str());
             continue;
         }
         SubstituteHost host;
-        const Document document = CreateSkeletons(std::move(model), host);
+        CreateSkeletons(document, host);
         Fit(name, document.Triangles());
     }
     // The tests' character, the smaller first: the process's peak after it is its own.

@@ -4,14 +4,15 @@
 #  1. two skeletons, Ctrl+S through the Save As dialog (the title loses its
 #     star), a third, Alt+F4 answered No: exit code 0, three skeletons
 #     printed, the file holds the two saved ones and passes the validator;
-#  2. a new window opens that file with Ctrl+O: both skeletons drawn where
-#     they were made, the title names the file, a file that is no document
+#  2. a new window opens that file with Ctrl+O: the view framed round it,
+#     both skeletons drawn where they were made, the title names the file, a file that is no document
 #     is refused with a message box and changes nothing, and Alt+F4 asks
 #     nothing: the printed tree is the saved one, bone for bone;
 #  3. File > Export through the menu's keys: the picture, a GLB (which the
 #     validator reads) and a BVH; then Alt+F4 answered Cancel keeps the
 #     window, and Yes asks for a path and saves there;
-#  4. a window started on that GLB with --open names it in its title, and
+#  4. a window started on that GLB with --open names it in its title, frames
+#     it, and
 #     Ctrl+S saves it back there as GLB, asking nothing; the validator
 #     passes it, and it opens again with both skeletons; a BVH export of
 #     its two skeletons asks before replacing the second one's file;
@@ -65,8 +66,19 @@ answer_file_dialog "Open" "$out/saved.gltf"
 wait_for_line '^Status: Opened .*saved\.gltf \(2 skeletons\)$' && pass "Ctrl+O opened two skeletons" || fail "no 'Opened' line"
 [ "$(window_title)" = "saved.gltf - Tarsiven workbench" ] && pass "the title names the opened file, no star" \
   || fail "title after opening: $(window_title)"
+# Open frames the document, as Home does: the view moves once.
+await_view_lines 1
+[ "$(view_lines)" -eq 1 ] && pass "Open framed the view: $(last_mapping)" || fail "Open did not frame the view"
 settle opened both_hips && pass "both skeletons drawn where they were made: hips at (-7, 1.2) and (4, 3.2)" \
   || fail "opened skeletons not drawn where they were made"
+# Until the user moves the view, every view type shows the document framed.
+xdotool key 2
+await_view_lines 2
+[ "$(view_lines)" -eq 2 ] && pass "the left view frames the opened document too" || fail "the left view was not framed"
+xdotool key 0
+await_view_lines 3
+settle front-again both_hips && pass "back in the front view, both skeletons framed as before" \
+  || fail "back in the front view the skeletons are not where they were"
 xdotool key ctrl+o
 answer_file_dialog "Open" "$out/not-a-document.gltf"
 if question_appears; then
@@ -122,7 +134,9 @@ grep -q '"name":"Skeleton 1"' "$out/kept.gltf" 2>/dev/null && pass "Yes wrote th
 start_window glb --open "Z:$out/exported.glb"
 [ "$(window_title)" = "exported.glb - Tarsiven workbench" ] && pass "--open names the file in the title" \
   || fail "title after --open: $(window_title)"
-drag 1 8 7 -4
+# --open framed the view round the skeleton at x -10 to -4 (its hands reach
+# -11.2 and -2.8): a second one goes beside it, in sight.
+drag -14 5 -12 -3
 xdotool key ctrl+s
 question_showing && fail "Ctrl+S on an opened file asked something"
 wait_for_line '^Status: Saved .*exported\.glb \(2 skeletons\)$' && [ "$(head -c 4 "$out/exported.glb")" = glTF ] \

@@ -285,7 +285,7 @@ TEST(Bind, TheSavedBindingOpensAgainAndSavesUnchanged)
     ASSERT_EQ(bound.run.exitCode, 0u) << bound.run.err;
     const ReadGltf::MeshNode& mesh = bound.saved.meshNodes.at(0);
 
-    DocumentModel model;
+    Document model;
     std::string reason;
     ASSERT_TRUE(ReadDocumentFile(folder / L"bound.gltf", model, reason)) << reason;
     ASSERT_EQ(model.bindings.size(), 1u);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
 #include "ExportedSkeletons.h"
 #include "GltfWriter.h"
 #include "SkeletonReport.h"
@@ -119,10 +120,10 @@ std::string GoodGlb(std::string json, const std::string& binary)
 }
 
 // The model in words: per bone "name id parent (x y z)", its translation.
-std::string Summary(const DocumentModel& model)
+std::string Summary(const Document& model)
 {
     std::string text;
-    for (const DocumentBone& bone : model.bones) {
+    for (const FileBone& bone : model.bones) {
         char line[200];
         std::snprintf(line, sizeof(line), "%s%s %d %d (%g %g %g)", text.empty() ? "" : "; ", bone.name.c_str(),
                       static_cast<int>(bone.id), bone.parent, static_cast<double>(bone.local.m[12]),
@@ -199,6 +200,30 @@ const std::vector<CorpusCase>& Corpus()
         {"NaN is not JSON", Gltf("[{\"translation\":[NaN,0,0]}]"), "not JSON: a syntax error at byte ", false, true},
         {"1e999 is beyond a double", Gltf("[{\"translation\":[1e999,0,0]}]"),
          "not JSON: a number beyond the range of a double at byte ", false, true},
+        // Where the text stops being JSON, byte for byte (bytes counted from 0).
+        {"a stray character after blanks", "{" + std::string(100, ' ') + "x}", "not JSON: a syntax error at byte 101", false},
+        {"a closing brace too many", Gltf("") + "}", "not JSON: a syntax error at byte 27", false},
+        {"a control character in a string", Gltf("[{\"name\":\"a\x01b\"}]"),
+         "not JSON: a control character in a string at byte 46", false},
+        {"a string that is not closed", "{\"asset\":{\"version\":\"2.0", "not JSON: a string that is not closed, from "
+                                                                        "byte 20, at byte 24", false},
+        {"a byte that is not UTF-8", Gltf("[{\"name\":\"a\xC0\x80\"}]"), "not JSON: a byte that is not UTF-8 at byte 46",
+         false},
+        {"an encoded surrogate", Gltf("[{\"name\":\"\xED\xA0\x80\"}]"), "not JSON: a byte that is not UTF-8 at byte 46",
+         false},
+        {"a lone low surrogate escape", Gltf("[{\"name\":\"\\udc00\"}]"),
+         "not JSON: a low surrogate escape without a high one before it at byte 45", false},
+        {"a high surrogate escape alone", Gltf("[{\"name\":\"\\ud83dx\"}]"),
+         "not JSON: a high surrogate escape without a low one after it at byte 45", false},
+        {"an escape JSON does not have", Gltf("[{\"name\":\"\\x41\"}]"), "not JSON: an escape that JSON does not have at byte 45",
+         false},
+        {"a number with a leading zero", Gltf("[{\"translation\":[01,0,0]}]"), "not JSON: a syntax error at byte 53", false},
+        {"a number without digits after its point", Gltf("[{\"translation\":[1.,0,0]}]"),
+         "not JSON: a syntax error at byte 54", false},
+        {"a literal misspelt", Gltf("[{\"extras\":nul}]"), "not JSON: a syntax error at byte 49", false},
+        {"a byte order mark and escapes that are JSON",
+         "\xEF\xBB\xBF" + Gltf("[{\"name\":\"\\ud83d\\ude00 \\u00e9\xC3\xA9\\/\"}]", "[{\"joints\":[0]}]"),
+         "\\ud83d\\ude00 \\u00e9\\u00e9/ 1 -1 (0 0 0)", true},
         {"not an object", "[1,2]", "the JSON text is not an object, so not a glTF document", false},
         {"no asset", "{}", "asset: missing: a glTF document has one", false},
         {"version 1", "{\"asset\":{\"version\":\"1.0\"}}", "asset/version: \"1.0\" is not glTF 2 (version 2.x)", false},
@@ -309,6 +334,30 @@ const std::vector<CorpusCase>& Corpus()
                                                  "[{\"joints\":[0,1]}]"),
          "nodes/1: the bone's world matrix is beyond the range of 32-bit floats", false},
 
+        // Extensions: one that a document requires and the workbench cannot
+        // honour is refused by its name; one it understands is read.
+        {"a required compression", Gltf("[]", "", "\"extensionsRequired\":[\"KHR_draco_mesh_compression\"]"),
+         "needs the extension KHR_draco_mesh_compression, which this workbench cannot read", false},
+        {"a required compression among understood ones",
+         Gltf("[]", "", "\"extensionsUsed\":[\"KHR_texture_transform\",\"EXT_meshopt_compression\"],"
+                        "\"extensionsRequired\":[\"KHR_texture_transform\",\"EXT_meshopt_compression\"]"),
+         "needs the extension EXT_meshopt_compression, which this workbench cannot read", false},
+        {"a required extension nobody knows", Gltf("[]", "", "\"extensionsRequired\":[\"XYZ_unknown\"]"),
+         "needs the extension XYZ_unknown, which this workbench cannot read", false},
+        {"required extensions that are no list", Gltf("[]", "", "\"extensionsRequired\":\"KHR_mesh_quantization\""),
+         "extensionsRequired: not an array", false},
+        {"a required extension that is no name", Gltf("[]", "", "\"extensionsRequired\":[7]"),
+         "extensionsRequired/0: not a string", false},
+        {"understood extensions required", Gltf(kTwoBones, kTwoBonesSkin,
+                                                "\"extensionsUsed\":[\"KHR_mesh_quantization\",\"KHR_lights_punctual\"],"
+                                                "\"extensionsRequired\":[\"KHR_mesh_quantization\",\"KHR_lights_punctual\"]"),
+         "hip 1 -1 (1 2 3); spine 2 0 (0 1 0)", true},
+        // A component type is taken whole: 5126 + 2^32 is no float.
+        {"a component type beyond 32 bits",
+         Gltf("[{}]", "[{\"joints\":[0],\"inverseBindMatrices\":0}]",
+              "\"accessors\":[{\"componentType\":4294972422,\"count\":1,\"type\":\"MAT4\"}]"),
+         "accessors/0/componentType: not a component type of glTF", false},
+
         // Buffers.
         {"a URI up and out of the folder", Gltf("[]", "", "\"buffers\":[{\"byteLength\":4,\"uri\":\"..\\\\..\\\\windows\\\\win.ini\"}]"),
          "buffers/0/uri: '..\\..\\windows\\win.ini' is not a file inside the document's folder", false},
@@ -364,15 +413,15 @@ const std::vector<CorpusCase>& Corpus()
               "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":2,\"type\":\"MAT4\"}],"
               "\"bufferViews\":[{\"buffer\":0,\"byteLength\":64}]," +
                   DataBuffer(64, Repeated("AAAA", 21) + "AA==")),
-         "accessors/0: 2 matrices from byte 0 lie beyond buffer view 0's 64 bytes", false},
+         "accessors/0: 2 elements from byte 0 lie beyond buffer view 0's 64 bytes", false},
         {"inverse bind matrices that are not MAT4",
          Gltf("[{}]", "[{\"joints\":[0],\"inverseBindMatrices\":0}]",
               "\"accessors\":[{\"componentType\":5126,\"count\":1,\"type\":\"VEC3\"}]"),
-         "accessors/0/type: inverse bind matrices are \"MAT4\"", false},
+         "accessors/0/type: must be \"MAT4\" here", false},
         {"fewer inverse bind matrices than joints",
          Gltf("[{},{}]", "[{\"joints\":[0,1],\"inverseBindMatrices\":0}]",
               "\"accessors\":[{\"componentType\":5126,\"count\":1,\"type\":\"MAT4\"}]"),
-         "accessors/0/count: 1 matrices for a skin of 2 joints", false},
+         "skins/0/inverseBindMatrices: 1 matrix for a skin of 2 joints", false},
         {"an accessor that does not exist", Gltf("[{}]", "[{\"joints\":[0],\"inverseBindMatrices\":4}]"),
          "skins/0/inverseBindMatrices: accessor 4 does not exist", false},
 
@@ -400,7 +449,7 @@ TEST(DocumentReader, EveryFileOfTheCorpusGetsItsAnswer)
 {
     for (const CorpusCase& c : Corpus()) {
         SCOPED_TRACE(c.label);
-        DocumentModel model;
+        Document model;
         std::string reason;
         const bool read = ReadDocumentBytes(c.bytes, L"", model, reason);
         ASSERT_EQ(read, c.good) << reason;
@@ -420,7 +469,7 @@ TEST(DocumentReader, EveryFileOfTheCorpusGetsItsAnswer)
 TEST(DocumentReader, AFileOverTheSizeLimitIsRefusedByItsSize)
 {
     const std::string bytes(64 * 1024 * 1024 + 1, ' ');
-    DocumentModel model;
+    Document model;
     std::string reason;
     EXPECT_FALSE(ReadDocumentBytes(bytes, L"", model, reason));
     EXPECT_EQ(reason, "the file holds 67108865 bytes, more than the limit of 67108864");
@@ -536,6 +585,11 @@ TEST(DocumentReader, ABufferFileIsReadOnlyWhenItLiesInsideTheDocumentsFolder)
         {"document", "real.bin", ""},
         {"document", "in.bin", ""},
         {"document", "sub/back.bin", ""},
+        {"document", "./real.bin", ""},
+        {"document", "sub/./../real.bin", ""},
+        {"document", "r%65al.bin", ""},
+        {"document", "sub/../../outside/secret.bin", "buffers/0/uri: 'sub/../../outside/secret.bin' is not a file inside "
+                                                     "the document's folder"},
         {"linked-document", "real.bin", ""},
         {"linked-document", "in.bin", ""},
         {"document", "out.bin", "buffers/0/uri: 'out.bin" + outside},
@@ -547,7 +601,7 @@ TEST(DocumentReader, ABufferFileIsReadOnlyWhenItLiesInsideTheDocumentsFolder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + ", " + c.uri);
-        DocumentModel model;
+        Document model;
         std::string reason;
         const bool read =
             ReadDocumentBytes(Gltf("[]", "", FileBuffer(c.uri)), folders.Folder(Wide(c.folder)), model, reason);
@@ -566,7 +620,7 @@ TEST(DocumentReader, AnImageFileIsReadOnlyWhenItLiesInsideTheDocumentsFolder)
     ASSERT_EQ(folders.Missing(), "") << "the test could not make this link with ln";
     const std::string images = "\"images\":[{\"uri\":\"real.bin\"},{\"uri\":\"out.bin\"},{\"uri\":\"in.bin\"},"
                                "{\"uri\":\"away/secret.bin\"},{\"uri\":\"system.bin\"},{\"uri\":\"sub/back.bin\"}]";
-    DocumentModel model;
+    Document model;
     std::string reason;
     ASSERT_TRUE(ReadDocumentBytes(Gltf("[]", "", images), folders.Folder(L"document"), model, reason)) << reason;
     std::string read;
@@ -677,7 +731,7 @@ TEST(DocumentReader, MutatedFilesGiveADocumentOrARefusalNeverACrash)
         std::mt19937 random(kRunNumber * 1000003u + static_cast<std::uint32_t>(i));
         const std::string bytes = Mutated(i % 2 ? base.glb : base.gltf, random);
         SCOPED_TRACE("run " + std::to_string(kRunNumber) + ", mutation " + std::to_string(i));
-        DocumentModel model;
+        Document model;
         std::string reason;
         if (!ReadDocumentBytes(bytes, L"", model, reason)) {
             ++refusals;
@@ -696,7 +750,7 @@ TEST(DocumentReader, MutatedFilesGiveADocumentOrARefusalNeverACrash)
         // The document goes into a host, into the report and out to a file again.
         SubstituteHost host;
         const std::size_t bones = model.bones.size();
-        CreateSkeletons(std::move(model), host);
+        CreateSkeletons(model, host);
         ASSERT_EQ(host.document.skeleton.Bones().size(), bones);
         EXPECT_FALSE(SkeletonText(host.document.skeleton).empty());
         const std::vector<ExportedSkeleton> exported = ExportedSkeletons(host.document.skeleton);
@@ -715,7 +769,7 @@ TEST(DocumentReader, TheWorkbenchsOwnFilesGiveBackTheirBones)
 {
     const BaseFiles base = WrittenFiles();
     for (const std::string* file : {&base.gltf, &base.glb}) {
-        DocumentModel model;
+        Document model;
         std::string reason;
         ASSERT_TRUE(ReadDocumentBytes(*file, L"", model, reason)) << reason;
         EXPECT_EQ(Summary(model), "hip 1 -1 (1 3 0); abdomen 2 0 (0 1 0); lThigh 3 0 (1.5 -1.6 0); lShin 4 2 (0 -5 0); "
@@ -728,11 +782,12 @@ TEST(DocumentReader, TheWorkbenchsOwnFilesGiveBackTheirBones)
 // outside any edit: the undo history stays as it was.
 TEST(DocumentReader, SkeletonsAreCreatedThroughTheHostOutsideTheUndoHistory)
 {
-    DocumentModel model;
+    Document model;
     std::string reason;
     ASSERT_TRUE(ReadDocumentBytes(Gltf(kTwoBones, kTwoBonesSkin), L"", model, reason)) << reason;
     SubstituteHost host;
-    EXPECT_EQ(CreateSkeletons(model, host).bones.size(), 2u);
+    CreateSkeletons(model, host);
+    EXPECT_EQ(model.RefusedBoneCount(), 0u);
     EXPECT_EQ(host.document.undo.UndoCount(), 0u);
     EXPECT_EQ(host.document.undo.RedoCount(), 0u);
     EXPECT_EQ(SkeletonText(host.document.skeleton),
@@ -751,14 +806,13 @@ TEST(DocumentReader, SkeletonsAreCreatedThroughTheHostOutsideTheUndoHistory)
 // A refused bone the host does not hand back leaves its descendants out.
 TEST(DocumentReader, ABoneTheHostDoesNotHandBackLeavesItsDescendantsOut)
 {
-    DocumentModel model;
+    Document model;
     std::string reason;
     ASSERT_TRUE(ReadDocumentBytes(Gltf(kTwoBones, kTwoBonesSkin), L"", model, reason)) << reason;
     SubstituteHost host;
     host.faults().Set("skeleton.CreateRootBone", Fault{S_OK, false, true});
-    const Document document = CreateSkeletons(model, host);
-    EXPECT_EQ(document.bones.size(), 0u);  // of 2: the caller learns of the shortfall
-    EXPECT_EQ(document.refusedBones, 2u);
+    CreateSkeletons(model, host);
+    EXPECT_EQ(model.RefusedBoneCount(), 2u);  // of 2: the caller learns of the shortfall
     EXPECT_TRUE(host.document.skeleton.Bones().empty());
 }
 
@@ -768,7 +822,7 @@ TEST(DocumentReader, ABoneTheHostDoesNotHandBackLeavesItsDescendantsOut)
 // z and z to x, every element exact.
 TEST(DocumentReader, ATurnScaleAndTranslationGiveTheBonesMatrix)
 {
-    DocumentModel model;
+    Document model;
     std::string reason;
     ASSERT_TRUE(ReadDocumentBytes(
         Gltf("[{\"rotation\":[0.5,0.5,0.5,0.5],\"scale\":[2,3,4],\"translation\":[5,6,7]}]", "[{\"joints\":[0]}]"),
@@ -825,12 +879,13 @@ TEST(DocumentReader, ABoundMeshGivesItsInfluences)
 {
     const std::array<std::uint16_t, 12> joints = {0, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
     const std::array<float, 12> weights = {0.25f, 0.75f, 0, 0, 1, 0, 0, 0, 2, 2, 0, 0};
-    DocumentModel model;
+    Document model;
     std::string reason;
     ASSERT_TRUE(ReadDocumentBytes(BoundTriangle(joints, weights), L"", model, reason)) << reason;
     ASSERT_EQ(model.bindings.size(), 1u);
     EXPECT_EQ(model.bindings[0].node, 0u);
-    EXPECT_EQ(model.bindings[0].jointNodes, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(model.bindings[0].fileSkin, 0);
+    EXPECT_TRUE(model.bindings[0].joints.empty());  // until the host makes the bones
     ASSERT_EQ(model.bindings[0].parts.size(), 1u);
     const std::vector<VertexInfluences>& read = model.bindings[0].parts[0].influences;
     ASSERT_EQ(read.size(), 3u);

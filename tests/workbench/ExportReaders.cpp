@@ -281,7 +281,9 @@ ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>*
             read.skin = static_cast<int>(skin->Number());
         const JsonValue& attributes =
             json["meshes"][static_cast<size_t>(mesh->Number())]["primitives"][0]["attributes"];
-        Elements(json, buffers, attributes["POSITION"], 5126, "VEC3", read.positions);
+        // Quantized positions (KHR_mesh_quantization) are left unread.
+        if (json["accessors"][static_cast<size_t>(attributes["POSITION"].Number())]["componentType"].Number() == 5126)
+            Elements(json, buffers, attributes["POSITION"], 5126, "VEC3", read.positions);
         if (const JsonValue* joints = attributes.Find("JOINTS_0"))
             Elements(json, buffers, *joints, 5123, "VEC4", read.joints);
         if (const JsonValue* weights = attributes.Find("WEIGHTS_0"))

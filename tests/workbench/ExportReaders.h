@@ -34,7 +34,7 @@ struct ReadGltf {
         std::vector<Matrix> inverseBindMatrices;
     };
     std::vector<Skin> skins;
-    // A node with a mesh: its first primitive's positions and, when the node
+    // A node with a mesh: its first primitive's positions (when floats) and, when the node
     // has a skin, its skin and the primitive's JOINTS_0 and WEIGHTS_0.
     struct MeshNode {
         std::string node;

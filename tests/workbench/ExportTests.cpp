@@ -20,6 +20,7 @@
 #include "Failure.h"
 #include "GltfWriter.h"
 #include "SkeletonExport.h"
+#include "VrmHumanoid.h"
 
 namespace {
 struct Case {
@@ -41,7 +42,7 @@ struct Case {
 const char* const kVrmExpects = "; VRM expects it upright along +y and facing +z";
 const Case kCases[] = {
     {"front", 0, {275, 46}, {590, 690}, true, ""},
-    {"back", 4, {275, 46}, {590, 690}, true, "the first skeleton faces -z"},
+    {"back", 4, {275, 46}, {590, 690}, true, "the first skeleton faces (0.000, 0.000, -1.000), not straight along +z"},
     {"top", 1, {432, 368}, {496, 240}, false, "the first skeleton has no height"},
     {"tool's own turn", 6, {300, 500}, {520, 120}, false, "the first skeleton has no height"},
     {"farthest", 0, {2147483647, 2147483647}, {-2147483647 - 1, -2147483647 - 1}, true, ""},
@@ -203,6 +204,44 @@ TEST(Export, GltfReadsBackAsTheHostsSkeletonWithSkinAndHumanoidMap)
         EXPECT_EQ(gltf.vrmAuthors, std::vector<std::string>{"Tarsiven"});
         EXPECT_EQ(gltf.vrmLicenseUrl, "https://vrm.dev/licenses/1.0/");
         ExpectVrmHumanoid(gltf);
+    }
+}
+
+// A skeleton a little off VRM's axes, as a fitted one stands, is named for
+// what it is, not for the axis it is nearest to.
+TEST(Export, TheHumanoidNoteSaysHowASkeletonStandsOffVrmsAxes)
+{
+    const struct {
+        const char* label;
+        Vector3 head, leftHand;
+        const char* note;
+    } cases[] = {
+        {"leaning", {0.01f, 1, 0}, {1, 0.5f, 0},
+         "the first skeleton is not upright: its head lies along (0.010, 1.000, 0.000) from its hips"},
+        {"turned", {0, 1, 0}, {1, 0.5f, -0.02f}, "the first skeleton faces (0.020, 0.000, 1.000), not straight along +z"},
+        {"upright and facing +z", {0, 1, 0}, {1, 0.5f, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SubstituteHost host;
+        HostSkeleton& skeleton = host.document.skeleton;
+        HostBone* hip = skeleton.AddBone("hip", 1, Matrix4(), nullptr);
+        std::int32_t id = 2;
+        for (const HumanoidBone& mapped : HumanoidBoneMap()) {
+            if (std::string(mapped.boneName) == "hip")
+                continue;
+            Matrix4 local;
+            const std::string name = mapped.boneName;
+            if (name == "head")
+                local.SetTranslation(c.head);
+            else if (name == "lHand")
+                local.SetTranslation(c.leftHand);
+            else if (name == "rHand")
+                local.SetTranslation(Vector3(-c.leftHand.x, c.leftHand.y, -c.leftHand.z));
+            skeleton.AddBone(name, id++, local, hip);
+        }
+        const std::string problem = HumanoidRestPoseProblem(ExportedSkeletons(skeleton).at(0));
+        EXPECT_EQ(problem, c.note[0] ? std::string(c.note) + kVrmExpects : "");
     }
 }
 

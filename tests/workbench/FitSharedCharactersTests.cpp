@@ -17,6 +17,7 @@
 
 #include "Document.h"
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
 #include "SharedCharacters.h"
 #include "SkeletonFit.h"
 #include "ToolModule.h"
@@ -60,14 +61,15 @@ double Distance(const Point& a, const Point& b)
 // The document's triangles in the world, as the workbench reads the file.
 bool ReadTriangles(const std::string& bytes, TriangleMesh& mesh)
 {
-    DocumentModel model;
+    Document document;
     std::string reason;
-    if (!ReadDocumentBytes(bytes, L"", model, reason)) {
+    if (!ReadDocumentBytes(bytes, L"", document, reason)) {
         ADD_FAILURE() << reason;
         return false;
     }
     SubstituteHost host;
-    mesh = CreateSkeletons(std::move(model), host).Triangles();
+    CreateSkeletons(document, host);
+    mesh = document.Triangles();
     return true;
 }
 

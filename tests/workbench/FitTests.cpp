@@ -15,6 +15,7 @@
 
 #include "Document.h"
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
 #include "ExportReaders.h"
 #include "SkeletonFit.h"
 #include "TestCharacters.h"
@@ -121,11 +122,11 @@ TEST(Fit, AHatBesideTheHeadChangesNoJoint)
 // away, redo gives it back bit for bit.
 TEST(Fit, IsOneUndoStep)
 {
-    DocumentModel model;
+    Document document;
     std::string reason;
-    ASSERT_TRUE(ReadDocumentBytes(CharacterGltf(MakeCharacter(kAverage)), L"", model, reason)) << reason;
+    ASSERT_TRUE(ReadDocumentBytes(CharacterGltf(MakeCharacter(kAverage)), L"", document, reason)) << reason;
     SubstituteHost host;
-    const Document document = CreateSkeletons(std::move(model), host);
+    CreateSkeletons(document, host);
     ToolModule module(TestProgramDirectory() + L"Tarsiven.DLL");
     IVisualPlugin& tool = module.Tool();
     ASSERT_EQ(tool.Attach(&host.document, &host.views), S_OK);
@@ -418,11 +419,11 @@ TEST(Fit, PlacementDoesNotMoveTheJoints)
     }
     nlohmann::json gltf = nlohmann::json::parse(CharacterGltf(stored));
     gltf["nodes"][0]["matrix"] = {0.01, 0, 0, 0, 0, 0, -0.01, 0, 0, 0.01, 0, 0, 0, 0, 0, 1};
-    DocumentModel model;
+    Document document;
     std::string reason;
-    ASSERT_TRUE(ReadDocumentBytes(gltf.dump(), L"", model, reason)) << reason;
+    ASSERT_TRUE(ReadDocumentBytes(gltf.dump(), L"", document, reason)) << reason;
     SubstituteHost host;
-    const Document document = CreateSkeletons(std::move(model), host);
+    CreateSkeletons(document, host);
     const auto joints = FittedJoints(document.Triangles());
     ASSERT_EQ(joints.size(), 21u);
     for (const auto& joint : joints)

@@ -267,6 +267,27 @@ TEST(Picture, TheCaptionNamesTheViewTypeAndTheGesture)
               std::string::npos)
         << window.svg.Caption();
     EXPECT_EQ(window.svg.Caption().find("button-down"), std::string::npos) << window.svg.Caption();
+
+    // A document opened, fitted and bound: what was done, not "as opened".
+    const struct {
+        bool skipped, fitted, bound;
+        const char* caption;
+    } rigged[] = {
+        {true, false, false, "No gesture: the document as opened from a file."},
+        {true, true, false, "No gesture: a skeleton fitted to the document's character in view 0, view type 0 "
+                            "(front: from +z towards -z; x right, y up)."},
+        {true, true, true, "No gesture: a skeleton fitted to the document's character in view 0, view type 0 (front: "
+                           "from +z towards -z; x right, y up), and the meshes bound to the skeletons with automatic "
+                           "weights."},
+        {false, true, false, "snap off. Then a skeleton fitted to the document's character in view 0, view type 0 "
+                             "(front: from +z towards -z; x right, y up)."},
+    };
+    for (const auto& c : rigged) {
+        Gesture gesture = GestureOf(0, {432, 368}, {496, 240}, false);
+        gesture.skipped = c.skipped, gesture.fitted = c.fitted, gesture.bound = c.bound;
+        const Picture picture = Draw(run.host, gesture);
+        EXPECT_NE(picture.svg.Caption().find(c.caption), std::string::npos) << picture.svg.Caption();
+    }
 }
 
 TEST(Picture, HugeAndNonFinitePositionsAreReportedInTheCaptionNotDrawnOffThePanel)

@@ -395,7 +395,7 @@ TEST(RoundTrip, ARichDocumentKeepsEverythingItHad)
     // The tube bends as it did: node 4 (its middle joint) turned 90 degrees.
     std::vector<std::string> originalBuffers = {rich.bin, ""};
     {
-        DocumentModel model;
+        Document model;
         std::string reason;
         ASSERT_TRUE(ReadDocumentBytes(rich.gltf, folders.source, model, reason)) << reason;
         originalBuffers[1] = model.source.buffers[1].bytes;
@@ -418,6 +418,46 @@ TEST(RoundTrip, ARichDocumentKeepsEverythingItHad)
     const WorkbenchRun againGlb = RunWorkbench({L"--open", glbPath, L"--glb", glbPath});
     ASSERT_EQ(againGlb.exitCode, 0u) << againGlb.err;
     EXPECT_EQ(FileBytes(glbPath), glb);
+}
+
+// Saving never replaces a file the user did not name: a GLB saved as
+// glTF beside someone else's NAME.bin writes its buffer as NAME-1.bin and
+// says so, and saved there again it finds its own NAME-1.bin (the same
+// bytes) and takes it again; a buffer file copied into another folder does
+// the same.
+TEST(RoundTrip, SavingLeavesOtherFilesBesideTheDocumentAlone)
+{
+    const CaseFolder folder(L"keep");
+    WriteText(folder / L"character.gltf", CharacterGltf(MakeCharacter({"average", 1.75, 1.0, 1.0, false})));
+    const WorkbenchRun glb = RunWorkbench({L"--open", folder / L"character.gltf", L"--glb", folder / L"keep.glb"});
+    ASSERT_EQ(glb.exitCode, 0u) << glb.err;
+    const std::string someoneElses = "not the document's bytes";
+    WriteText(folder / L"keep.bin", someoneElses);
+
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save == 0 ? "first save" : "saved again");
+        const WorkbenchRun run = RunWorkbench({L"--open", folder / L"keep.glb", L"--gltf", folder / L"keep.gltf"});
+        ASSERT_EQ(run.exitCode, 0u) << run.err;
+        EXPECT_EQ(FileBytes(folder / L"keep.bin"), someoneElses);
+        const Json saved = ParsedGltf(FileBytes(folder / L"keep.gltf"));
+        EXPECT_EQ(saved["buffers"][0]["uri"], "keep-1.bin");
+        EXPECT_EQ(FileBytes(folder / L"keep-1.bin").size(), saved["buffers"][0]["byteLength"].get<std::size_t>());
+        EXPECT_EQ(run.err, "workbench: 'keep.bin' beside the document would replace another file: written as "
+                           "'keep-1.bin'\n");
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"character.gltf", L"keep-1.bin", L"keep.bin", L"keep.glb",
+                                                         L"keep.gltf"}));
+
+    // keep.gltf names keep-1.bin: saved into a folder that holds another keep-1.bin, it is copied as keep-1-1.bin.
+    const CaseFolder elsewhere(L"keep-elsewhere");
+    WriteText(elsewhere / L"keep-1.bin", someoneElses);
+    const WorkbenchRun copied = RunWorkbench({L"--open", folder / L"keep.gltf", L"--gltf", elsewhere / L"copy.gltf"});
+    ASSERT_EQ(copied.exitCode, 0u) << copied.err;
+    EXPECT_EQ(FileBytes(elsewhere / L"keep-1.bin"), someoneElses);
+    EXPECT_EQ(ParsedGltf(FileBytes(elsewhere / L"copy.gltf"))["buffers"][0]["uri"], "keep-1-1.bin");
+    EXPECT_EQ(FileBytes(elsewhere / L"keep-1-1.bin"), FileBytes(folder / L"keep-1.bin"));
+    const WorkbenchRun reopened = RunWorkbench({L"--open", elsewhere / L"copy.gltf", L"--svg", elsewhere / L"copy.svg"});
+    EXPECT_EQ(reopened.exitCode, 0u) << reopened.err;
 }
 
 // A document of many skeletons saves and opens again; one beyond the joint
@@ -444,7 +484,7 @@ TEST(RoundTrip, SaveWritesOnlyWhatOpenReads)
         OutputFiles files;
         ExportSkeletons(Document(), host->document.skeleton, {path, L"", L""}, files);
         files.WriteAll();
-        DocumentModel model;
+        Document model;
         std::string reason;
         ASSERT_TRUE(ReadDocumentFile(path, model, reason)) << reason;
         EXPECT_EQ(model.SkeletonCount(), 60u);
@@ -490,7 +530,7 @@ TEST(MeshReading, MeshesArePlacedAndCheckedLikeEveryAccessor)
         std::string document;
         std::string answer;  // the triangles' world corners, or the refusal
     };
-    auto corners = [](const DocumentModel& model) {
+    auto corners = [](const Document& model) {
         std::string text;
         for (const MeshPart& part : model.meshes)
             for (std::uint32_t index : part.triangles) {
@@ -528,7 +568,7 @@ TEST(MeshReading, MeshesArePlacedAndCheckedLikeEveryAccessor)
          "nodes/0/mesh: mesh 3 does not exist"},
     };
     for (const Case& c : cases) {
-        DocumentModel model;
+        Document model;
         std::string reason;
         const bool read = ReadDocumentBytes(c.document, L"", model, reason);
         EXPECT_EQ(read ? corners(model) : reason, c.answer) << c.name;

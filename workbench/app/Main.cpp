@@ -16,6 +16,7 @@
 
 #include "AutomaticWeights.h"
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
 #include "Failure.h"
 #include "GestureReplay.h"
 #include "JournalText.h"
@@ -110,10 +111,10 @@ int Run(Options options)
 {
     // The document to open is read and checked first: a file that is refused
     // ends the run before anything is loaded, printed or written.
-    DocumentModel opened;
+    Document document;
     if (!options.openPath.empty()) {
         std::string reason;
-        if (!ReadDocumentFile(options.openPath, opened, reason))
+        if (!ReadDocumentFile(options.openPath, document, reason))
             throw WorkbenchError{kExitDocumentUnreadable, "cannot open '" + Utf8(options.openPath) + "': " + reason};
     }
 
@@ -121,8 +122,8 @@ int Run(Options options)
     SubstituteHost host;
     // Its skeletons are the document's before the tool, or any fault, meets
     // the host: with no fault in place the host makes every bone.
-    const std::size_t openedBones = opened.bones.size(), openedSkeletons = opened.SkeletonCount();
-    Document document = CreateSkeletons(std::move(opened), host);
+    const std::size_t openedBones = document.bones.size(), openedSkeletons = document.SkeletonCount();
+    CreateSkeletons(document, host);
 
     ToolModule module(options.modulePath.empty() ? DefaultModulePath() : options.modulePath);
     IVisualPlugin& tool = module.Tool();
@@ -187,10 +188,14 @@ int Run(Options options)
             GestureReplay replay = ReplayGesture(tool, host, options.gesture);
             PrintText(GestureText(options.gesture, replay, host) + "\n");
         }
-        if (options.fit)
+        if (options.fit) {
             PrintText(FitText(RunFit(tool, host, document, options.gesture)) + "\n");
-        if (options.bind)
+            options.gesture.fitted = true;
+        }
+        if (options.bind) {
             RunBind(host, document);
+            options.gesture.bound = true;
+        }
     }
     PrintText(SkeletonText(host.document.skeleton));
 

@@ -1,5 +1,7 @@
 #include "Accessors.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -39,6 +41,16 @@ struct Run {
     const unsigned char* first = nullptr;  // null: every element is zero
     std::uint64_t stride = 0;
 };
+
+// A componentType as glTF names it: a whole number that is one of its kinds,
+// or 0 (nothing else is truncated into one: 5126 + 2^32 is not a float).
+int ComponentTypeIn(const Json* value)
+{
+    if (!value || !value->is_number_unsigned())
+        return 0;
+    const std::uint64_t number = value->get<std::uint64_t>();
+    return number <= kFloat && ComponentBytes(static_cast<int>(number)) ? static_cast<int>(number) : 0;
+}
 
 const Json& AccessorAt(const Json& document, const Json& reference, const std::string& where, std::string& at)
 {
@@ -108,6 +120,7 @@ double ComponentAt(const unsigned char* at, int type)
 // An accessor's elements as numbers, sparse substitutions made.
 struct Elements {
     int componentType = 0;
+    bool normalized = false;
     int components = 0;
     std::vector<double> values;
 };
@@ -122,8 +135,12 @@ Elements ReadElements(const Json& document, const BufferTable& buffers, const Js
         Refuse(At(at, "type"), std::string("must be \"") + type + "\" here");
     Elements out;
     out.components = ComponentsOf(type);
-    const Json* component = Member(accessor, "componentType");
-    out.componentType = component && component->is_number_unsigned() ? component->get<int>() : 0;
+    out.componentType = ComponentTypeIn(Member(accessor, "componentType"));
+    if (const Json* normalized = Member(accessor, "normalized")) {
+        if (!normalized->is_boolean())
+            Refuse(At(at, "normalized"), "not true or false");
+        out.normalized = normalized->get<bool>();
+    }
     const int componentBytes = ComponentBytes(out.componentType);
     if (componentBytes == 0)
         Refuse(At(at, "componentType"), "not a component type of glTF");
@@ -160,8 +177,7 @@ Elements ReadElements(const Json& document, const BufferTable& buffers, const Js
     const std::uint64_t substitutions = WholeAt(*sparseCount, count, At(sparseAt, "count"));
     RequireObject(*indices, At(sparseAt, "indices"));
     RequireObject(*values, At(sparseAt, "values"));
-    const Json* indexType = Member(*indices, "componentType");
-    const int indexComponent = indexType && indexType->is_number_unsigned() ? indexType->get<int>() : 0;
+    const int indexComponent = ComponentTypeIn(Member(*indices, "componentType"));
     if (indexComponent != kUnsignedByte && indexComponent != kUnsignedShort && indexComponent != kUnsignedInt)
         Refuse(At(At(sparseAt, "indices"), "componentType"), "sparse indices are unsigned bytes, shorts or ints");
     const int indexBytes = ComponentBytes(indexComponent);
@@ -195,9 +211,7 @@ Elements ReadElements(const Json& document, const BufferTable& buffers, const Js
 int ComponentTypeOf(const Json& document, const Json& reference, const std::string& where)
 {
     std::string at;
-    const Json& accessor = AccessorAt(document, reference, where, at);
-    const Json* component = Member(accessor, "componentType");
-    return component && component->is_number_unsigned() ? component->get<int>() : 0;
+    return ComponentTypeIn(Member(AccessorAt(document, reference, where, at), "componentType"));
 }
 
 std::vector<float> ReadFloatAccessor(const Json& document, const BufferTable& buffers, const Json& reference,
@@ -207,6 +221,36 @@ std::vector<float> ReadFloatAccessor(const Json& document, const BufferTable& bu
     if (elements.componentType != kFloat)
         Refuse(where, std::string("must name an accessor of floats (") + std::to_string(kFloat) + ")");
     return std::vector<float>(elements.values.begin(), elements.values.end());
+}
+
+std::vector<float> ReadAttributeAccessor(const Json& document, const BufferTable& buffers, const Json& reference,
+                                         const char* type, std::size_t maxCount, const std::string& where)
+{
+    const Elements elements = ReadElements(document, buffers, reference, type, maxCount, where);
+    double scale = 1;
+    double lowest = -INFINITY;
+    if (elements.normalized)
+        switch (elements.componentType) {
+        case kSignedByte:
+            scale = 127, lowest = -1;
+            break;
+        case kUnsignedByte:
+            scale = 255;
+            break;
+        case kSignedShort:
+            scale = 32767, lowest = -1;
+            break;
+        case kUnsignedShort:
+            scale = 65535;
+            break;
+        default:
+            Refuse(At(where, "normalized"), "only byte and short components are normalized");
+        }
+    std::vector<float> values;
+    values.reserve(elements.values.size());
+    for (double value : elements.values)
+        values.push_back(static_cast<float>(std::max(value / scale, lowest)));
+    return values;
 }
 
 std::vector<std::uint32_t> ReadIndexAccessor(const Json& document, const BufferTable& buffers, const Json& reference,

@@ -29,6 +29,13 @@ enum ComponentType : int {
 std::vector<float> ReadFloatAccessor(const Json& document, const BufferTable& buffers, const Json& reference,
                                      const char* type, std::size_t maxCount, const std::string& where);
 
+// The accessor `reference` names, of `type`, as a vertex attribute's values:
+// floats as they are; integers of a normalized accessor (bytes and shorts)
+// scaled to [-1, 1] or [0, 1] as glTF maps them; other integers as they are
+// (KHR_mesh_quantization's positions).
+std::vector<float> ReadAttributeAccessor(const Json& document, const BufferTable& buffers, const Json& reference,
+                                         const char* type, std::size_t maxCount, const std::string& where);
+
 // The accessor `reference` names, a SCALAR of unsigned bytes, shorts or
 // ints (an index list), each below `limit`.
 std::vector<std::uint32_t> ReadIndexAccessor(const Json& document, const BufferTable& buffers, const Json& reference,

@@ -12,8 +12,6 @@ namespace {
 constexpr const char* kDataPrefix = "data:";
 constexpr const char* kBase64Marker = ";base64";  // just before the data's comma
 constexpr std::uint64_t kMaxLength = std::uint64_t(1) << 53;  // JSON's exact whole numbers
-constexpr int kFloatComponent = 5126;
-constexpr std::uint64_t kMatrixBytes = 16 * 4;
 constexpr std::uint64_t kMinStride = 4, kMaxStride = 252;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -150,45 +148,6 @@ BufferTable CheckBuffers(const Json& document, DocumentFolder& folder, const Glb
         }
     }
     return table;
-}
-
-void CheckInverseBindMatrices(const Json& document, const BufferTable& buffers, const Json& reference,
-                              std::size_t joints, const std::string& where)
-{
-    const Json* accessors = Member(document, "accessors");
-    if (accessors && !accessors->is_array())
-        Refuse("accessors", "not an array");
-    const std::size_t index = IndexAt(reference, accessors ? accessors->size() : 0, where, "accessor");
-    const std::string at = At("accessors", index);
-    const Json& accessor = (*accessors)[index];
-    RequireObject(accessor, at);
-    const Json* type = Member(accessor, "type");
-    const Json* component = Member(accessor, "componentType");
-    const Json* count = Member(accessor, "count");
-    if (!type || !type->is_string() || type->get_ref<const std::string&>() != "MAT4")
-        Refuse(At(at, "type"), "inverse bind matrices are \"MAT4\"");
-    if (!component || !component->is_number_unsigned() || component->get<std::uint64_t>() != kFloatComponent)
-        Refuse(At(at, "componentType"), "inverse bind matrices are floats (5126)");
-    if (!count)
-        Refuse(At(at, "count"), "missing");
-    const std::uint64_t matrices = WholeAt(*count, kMaxLength, At(at, "count"));
-    if (matrices < joints)
-        Refuse(At(at, "count"), std::to_string(matrices) + " matrices for a skin of " + std::to_string(joints) +
-                                    " joints");
-    const Json* viewValue = Member(accessor, "bufferView");
-    if (!viewValue)
-        return;  // an accessor without a view holds zeros
-    const std::size_t view = IndexAt(*viewValue, buffers.viewBytes.size(), At(at, "bufferView"), "buffer view");
-    const Json* offsetValue = Member(accessor, "byteOffset");
-    const std::uint64_t offset = offsetValue ? WholeAt(*offsetValue, kMaxLength, At(at, "byteOffset")) : 0;
-    const std::uint64_t stride = buffers.viewStrides[view] ? buffers.viewStrides[view] : kMatrixBytes;
-    // Every number here is below 2^53, and matrices below 2^53 / 252: no sum or product overflows.
-    const bool tooMany = matrices > kMaxLength / kMaxStride;
-    const std::uint64_t end = tooMany || matrices == 0 ? offset : offset + stride * (matrices - 1) + kMatrixBytes;
-    if (tooMany || end > buffers.viewBytes[view])
-        Refuse(at, std::to_string(matrices) + " matrices from byte " + std::to_string(offset) +
-                       " lie beyond buffer view " + std::to_string(view) + "'s " +
-                       std::to_string(buffers.viewBytes[view]) + " bytes");
 }
 
 std::vector<ImageFile> ReadImageFiles(const Json& document, DocumentFolder& folder)

@@ -10,8 +10,8 @@
 #include "GlbContainer.h"
 
 // The binary side of a glTF document, checked against what the file really
-// holds and kept: buffers[] with their bytes, bufferViews[] within their
-// buffers, and the accessors of inverse bind matrices within their views.
+// holds and kept: buffers[] with their bytes, and bufferViews[] within their
+// buffers.
 //
 // A buffer's bytes are a data: URI with base64 data, a GLB's binary chunk
 // (the first buffer, without a URI), or a file named by a relative URI
@@ -44,11 +44,6 @@ BufferTable CheckBuffers(const Json& document, DocumentFolder& folder, const Glb
 // An image URI that is a data: URI, leads outside the folder or names no
 // readable file is left as the JSON has it.
 std::vector<ImageFile> ReadImageFiles(const Json& document, DocumentFolder& folder);
-
-// Checks that the accessor a skin names (`reference`, at `where`) holds
-// `joints` inverse bind matrices (float MAT4) within its buffer view.
-void CheckInverseBindMatrices(const Json& document, const BufferTable& buffers, const Json& reference,
-                              std::size_t joints, const std::string& where);
 
 // The number of bytes base64 text stands for; refuses (naming `where`) text
 // that is not base64 (characters, length, padding).

@@ -1,24 +1,34 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "DocumentMeshes.h"
 #include "DocumentSource.h"
 #include "HostSkeleton.h"
-#include "MeshPieces.h"
+#include "Matrix4.h"
+#include "TriangleMesh.h"
 #include "VertexInfluences.h"
 
-// The document as the workbench keeps it between opening and saving: what
-// the file brought, and which of the host's bones stand for which of its
-// nodes. The host's other bones, the skeletons made in the workbench, are
-// added to the file as new nodes and skins when it is saved.
+// The document as the workbench keeps it from opening to saving: what the
+// file brought (kept whole, so that saving writes it back), its bones as the
+// host is to hold them, its meshes placed in the world, and the mesh nodes
+// bound to skeletons. Reading fills it without touching the host
+// (DocumentReader.h); CreateSkeletons then makes the file's bones in the
+// host (DocumentSkeletons.h). The host's other bones, the skeletons made in
+// the workbench, are added to the file as new nodes and skins when it is
+// saved.
 
+// One bone of the file, as the host is to make it, and the host's bone once made.
 struct FileBone {
-    const HostBone* bone;
-    std::size_t node;
-    Matrix4 local;  // as the file gave it to the host
+    std::string name;      // printable ASCII (PrintableText): how the host keeps names
+    std::int32_t id = 0;   // 0 to 255
+    Matrix4 local;         // relative to the parent bone; a root's, to the world
+    int parent = -1;       // index of an earlier bone, or -1 for a skeleton's root
+    std::size_t node = 0;  // the node it came from
+    const HostBone* bone = nullptr;  // the host's, once made; null before, or when the host refused it
 };
 
 // A mesh node bound to a skeleton: each vertex of the node's mesh parts
@@ -31,7 +41,9 @@ struct PartInfluences {
 
 struct MeshBinding {
     std::size_t node = 0;  // the mesh's node
-    std::vector<const HostBone*> joints;  // the skin's joints
+    // The skin's joints as the host holds them. A binding read from a file
+    // gets them when the host makes the file's bones (its skin's joints).
+    std::vector<const HostBone*> joints;
     std::vector<PartInfluences> parts;
     // The file's skin that holds this binding as it stands, written back
     // untouched; -1 for a binding made in the workbench.
@@ -43,18 +55,22 @@ struct MeshBinding {
 };
 
 struct Document {
-    DocumentSource source;        // empty (null JSON) for a new document
-    std::vector<FileBone> bones;  // the file's bones the host holds
-    std::size_t refusedBones = 0;  // the file's bones the host did not make
-    std::vector<MeshPart> meshes;  // the file's meshes, placed in the world
-    std::vector<MeshBinding> bindings;  // the mesh nodes bound to skeletons, a node once
+    DocumentSource source;  // empty (null JSON) for a new document
+    // The file's bones, skeleton by skeleton, each from its root
+    // depth-first, so a parent always comes before its children. Every
+    // local and world matrix (as the host computes it) is finite, and its
+    // 3x3 block is not singular.
+    std::vector<FileBone> bones;
+    std::vector<MeshPart> meshes;        // the file's meshes, placed in the world
+    std::vector<MeshBinding> bindings;   // the mesh nodes bound to skeletons, a node once
     std::vector<std::size_t> boundInFile;  // the nodes the file had bound (read as bindings)
 
+    bool FromFile() const { return !source.json.is_null(); }
+    std::size_t SkeletonCount() const;     // the file's skeletons: its bones without a parent
+    std::size_t RefusedBoneCount() const;  // the file's bones the host did not make
     std::size_t TriangleCount() const;
     // Every mesh part's triangles as one mesh, in world space.
     TriangleMesh Triangles() const;
-
-    bool FromFile() const { return !source.json.is_null(); }
     // Whether the host's bone came from the file.
     bool Holds(const HostBone* bone) const;
     // The binding of the mesh node, or null.

@@ -7,7 +7,6 @@
 #include "DocumentLimits.h"
 
 namespace {
-constexpr std::size_t kMatrixElements = 16;
 // How far from 1 four float weights may sum by rounding alone.
 constexpr double kSumTolerance = 1e-6;
 // How far apart two placements may lie, in their largest element's units,
@@ -87,48 +86,41 @@ std::vector<VertexInfluences> ReadInfluences(const Json& document, const BufferT
 }
 }  // namespace
 
-std::vector<FileBinding> ReadBindings(const Json& document, const std::vector<DocumentNode>& nodes,
-                                      const BufferTable& buffers, std::vector<MeshPart>& meshes)
+std::vector<MeshBinding> ReadBindings(const Json& document, const std::vector<DocumentNode>& nodes,
+                                      const std::vector<FileSkin>& skins, const BufferTable& buffers,
+                                      std::vector<MeshPart>& meshes)
 {
-    std::vector<FileBinding> bindings;
+    std::vector<MeshBinding> bindings;
     const Json* nodeList = Member(document, "nodes");
-    const Json* skins = Member(document, "skins");
-    if (!nodeList || !skins)
+    if (!nodeList || skins.empty())
         return bindings;
     const std::vector<NodeMatrix> worlds = NodeWorldMatrices(nodes);
+    // Each mesh node's parts, and each skin's skinning matrices (worked out
+    // once, however many nodes share the skin): a joint's inverse bind
+    // matrix, then its world transform.
+    std::vector<std::vector<std::size_t>> partsOf(nodes.size());
+    for (std::size_t p = 0; p < meshes.size(); ++p)
+        partsOf[meshes[p].node].push_back(p);
+    std::vector<std::vector<NodeMatrix>> skinningOf(skins.size());
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const Json* skinValue = Member((*nodeList)[n], "skin");
         if (!skinValue || !Member((*nodeList)[n], "mesh"))
             continue;
-        FileBinding binding;
+        MeshBinding binding;
         binding.node = n;
-        binding.skin = IndexAt(*skinValue, skins->size(), At(At("nodes", n), "skin"), "skin");
-        const Json& skin = (*skins)[binding.skin];
-        for (const Json& joint : skin["joints"])
-            binding.jointNodes.push_back(joint.get<std::size_t>());
-        const std::size_t jointCount = binding.jointNodes.size();
-
-        // Each joint's skinning matrix: its inverse bind matrix (identity
-        // when the skin gives none), then its world transform.
-        std::vector<NodeMatrix> skinning(jointCount, kIdentityMatrix);
-        std::vector<float> inverses;
-        if (const Json* matrices = Member(skin, "inverseBindMatrices"))
-            inverses = ReadFloatAccessor(document, buffers, *matrices, "MAT4", kMaxJoints,
-                                         At(At("skins", binding.skin), "inverseBindMatrices"));
-        for (std::size_t j = 0; j < jointCount; ++j) {
-            NodeMatrix inverse = kIdentityMatrix;
-            if ((j + 1) * kMatrixElements <= inverses.size())
-                std::copy_n(inverses.begin() + static_cast<std::ptrdiff_t>(j * kMatrixElements), kMatrixElements,
-                            inverse.begin());
-            skinning[j] = MultipliedBy(inverse, worlds[binding.jointNodes[j]]);
-        }
+        const std::size_t skinIndex = IndexAt(*skinValue, skins.size(), At(At("nodes", n), "skin"), "skin");
+        binding.fileSkin = static_cast<int>(skinIndex);
+        const FileSkin& skin = skins[skinIndex];
+        const std::size_t jointCount = skin.joints.size();
+        std::vector<NodeMatrix>& skinning = skinningOf[skinIndex];
+        if (skinning.empty())
+            for (std::size_t j = 0; j < jointCount; ++j)
+                skinning.push_back(MultipliedBy(skin.InverseBindMatrix(j), worlds[skin.joints[j]]));
 
         const Json& meshValue = (*nodeList)[n]["mesh"];
         const Json& primitives = document["meshes"][meshValue.get<std::size_t>()]["primitives"];
         bool complete = true;
-        for (std::size_t p = 0; p < meshes.size() && complete; ++p) {
-            if (meshes[p].node != n)
-                continue;
+        for (std::size_t p : partsOf[n]) {
             const Json& attributes = primitives[meshes[p].primitive]["attributes"];
             if (!Member(attributes, "JOINTS_0") || !Member(attributes, "WEIGHTS_0")) {
                 complete = false;

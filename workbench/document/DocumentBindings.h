@@ -7,6 +7,7 @@
 #include "Document.h"
 #include "DocumentMeshes.h"
 #include "DocumentNodes.h"
+#include "DocumentSkins.h"
 
 // The file's bound meshes: a node with a mesh and a skin whose every
 // triangle primitive has JOINTS_0 and WEIGHTS_0. Their influences are read
@@ -19,13 +20,9 @@
 // every joint it uses has the same world matrix after its inverse bind
 // matrix (the file stands at its bind pose), and that is the node's.
 
-struct FileBinding {
-    std::size_t node = 0, skin = 0;
-    std::vector<std::size_t> jointNodes;  // the skin's joints
-    std::vector<PartInfluences> parts;
-    std::string keptReason;  // see MeshBinding::keptReason
-};
-
-// Refuses (DocumentRefusal) a malformed JOINTS_0 or WEIGHTS_0, naming it.
-std::vector<FileBinding> ReadBindings(const Json& document, const std::vector<DocumentNode>& nodes,
-                                      const BufferTable& buffers, std::vector<MeshPart>& meshes);
+// Each bound node's MeshBinding, its fileSkin set and its joints left for
+// the host's bones (CreateSkeletons). Refuses (DocumentRefusal) a malformed
+// JOINTS_0 or WEIGHTS_0, naming it.
+std::vector<MeshBinding> ReadBindings(const Json& document, const std::vector<DocumentNode>& nodes,
+                                      const std::vector<FileSkin>& skins, const BufferTable& buffers,
+                                      std::vector<MeshPart>& meshes);

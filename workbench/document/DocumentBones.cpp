@@ -12,43 +12,21 @@ namespace {
 constexpr std::int32_t kFirstFreeId = 1, kLastFreeId = 253, kNoFreeId = 0;
 
 // The joints of every skin, each node once, in the order the skins list them.
-std::vector<int> JointNodes(const Json& document, const std::vector<DocumentNode>& nodes, const BufferTable& buffers)
+std::vector<int> JointNodes(const std::vector<FileSkin>& skins, std::size_t nodeCount)
 {
     std::vector<int> joints;
-    const Json* skins = Member(document, "skins");
-    if (!skins)
-        return joints;
-    RequireArray(*skins, "skins", SIZE_MAX, "skins");
-    std::vector<bool> taken(nodes.size(), false);
-    std::vector<std::size_t> skinOf(nodes.size(), SIZE_MAX);  // the last skin that listed the node
-    for (std::size_t s = 0; s < skins->size(); ++s) {
-        const std::string where = At("skins", s);
-        const Json& skin = (*skins)[s];
-        RequireObject(skin, where);
-        const Json* list = Member(skin, "joints");
-        if (!list)
-            Refuse(At(where, "joints"), "missing");
-        RequireArray(*list, At(where, "joints"), kMaxJoints, "joints");
-        if (list->empty())
-            Refuse(At(where, "joints"), "a skin has at least one joint");
-        for (std::size_t k = 0; k < list->size(); ++k) {
-            const std::string at = At(At(where, "joints"), k);
-            const std::size_t node = IndexAt((*list)[k], nodes.size(), at, "node");
-            if (skinOf[node] == s)
-                Refuse(at, "node " + std::to_string(node) + " is a joint of this skin already");
-            skinOf[node] = s;
+    std::vector<bool> taken(nodeCount, false);
+    for (std::size_t s = 0; s < skins.size(); ++s)
+        for (std::size_t k = 0; k < skins[s].joints.size(); ++k) {
+            const std::size_t node = skins[s].joints[k];
             if (taken[node])
                 continue;
             taken[node] = true;
             joints.push_back(static_cast<int>(node));
             if (joints.size() > kMaxJoints)
-                Refuse(at, "the skins hold more than the limit of " + std::to_string(kMaxJoints) + " joints together");
+                Refuse(At(At(At("skins", s), "joints"), k),
+                       "the skins hold more than the limit of " + std::to_string(kMaxJoints) + " joints together");
         }
-        if (const Json* skeleton = Member(skin, "skeleton"))
-            IndexAt(*skeleton, nodes.size(), At(where, "skeleton"), "node");
-        if (const Json* matrices = Member(skin, "inverseBindMatrices"))
-            CheckInverseBindMatrices(document, buffers, *matrices, list->size(), At(where, "inverseBindMatrices"));
-    }
     return joints;
 }
 
@@ -125,9 +103,9 @@ std::string BoneName(const DocumentNode& node, int index)
 }
 }  // namespace
 
-DocumentModel BonesOf(const Json& document, const std::vector<DocumentNode>& nodes, const BufferTable& buffers)
+std::vector<FileBone> BonesOf(const std::vector<DocumentNode>& nodes, const std::vector<FileSkin>& skins)
 {
-    const std::vector<Bone> bones = LinkBones(nodes, JointNodes(document, nodes, buffers));
+    const std::vector<Bone> bones = LinkBones(nodes, JointNodes(skins, nodes.size()));
     const std::vector<int> order = TreeOrder(bones);
 
     std::set<std::int32_t> usedIds;
@@ -136,13 +114,13 @@ DocumentModel BonesOf(const Json& document, const std::vector<DocumentNode>& nod
             usedIds.insert(nodes[bone.node].boneId);
     std::int32_t nextId = kFirstFreeId;
 
-    DocumentModel model;
+    std::vector<FileBone> made;
     std::vector<int> placeOf(bones.size(), -1);
     std::vector<Matrix4> worlds;
     for (int b : order) {
         const Bone& bone = bones[b];
         const DocumentNode& node = nodes[bone.node];
-        DocumentBone out;
+        FileBone out;
         out.name = BoneName(node, bone.node);
         out.local = HostMatrix(bone.local, bone.node);
         out.parent = bone.parent >= 0 ? placeOf[bone.parent] : -1;
@@ -165,9 +143,9 @@ DocumentModel BonesOf(const Json& document, const std::vector<DocumentNode>& nod
             Refuse(At("nodes", bone.node), "the bone's world matrix is singular in single precision");
         if (!HasFiniteInverse(world))
             Refuse(At("nodes", bone.node), "the bone's world matrix has no inverse within the range of 32-bit floats");
-        placeOf[b] = static_cast<int>(model.bones.size());
-        model.bones.push_back(out);
+        placeOf[b] = static_cast<int>(made.size());
+        made.push_back(out);
         worlds.push_back(world);
     }
-    return model;
+    return made;
 }

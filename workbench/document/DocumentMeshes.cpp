@@ -3,10 +3,21 @@
 #include <cmath>
 
 #include "Accessors.h"
+#include "DocumentExtensions.h"
 #include "DocumentLimits.h"
 
 namespace {
 enum PrimitiveMode : std::uint64_t { kTriangles = 4, kTriangleStrip = 5, kTriangleFan = 6, kLastMode = 6 };
+
+// Positions the views show: floats, and with KHR_mesh_quantization bytes
+// and shorts (normalized or not), which the node's transform places.
+bool Shown(int componentType, bool quantized)
+{
+    if (componentType == kFloat)
+        return true;
+    return quantized && (componentType == kSignedByte || componentType == kUnsignedByte ||
+                         componentType == kSignedShort || componentType == kUnsignedShort);
+}
 
 // How many triangles `n` indices make in the mode: known before they are
 // made, so that a fan of millions is refused before it is built.
@@ -50,6 +61,7 @@ std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<Documen
     if (!nodeList)
         return parts;
     const std::vector<NodeMatrix> worlds = NodeWorldMatrices(nodes);
+    const bool quantized = UsesExtension(document, kMeshQuantization);
     std::size_t vertices = 0, triangles = 0, primitiveCount = 0;
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const Json* meshValue = Member((*nodeList)[n], "mesh");
@@ -80,12 +92,11 @@ std::vector<MeshPart> ReadMeshes(const Json& document, const std::vector<Documen
                 Refuse(At(at, "attributes"), "missing");
             RequireObject(*attributes, At(at, "attributes"));
             const Json* position = Member(*attributes, "POSITION");
-            if (mode < kTriangles || !position ||
-                ComponentTypeOf(document, *position, At(At(at, "attributes"), "POSITION")) != kFloat)
-                continue;  // not triangles, or positions the views cannot show
             const std::string positionAt = At(At(at, "attributes"), "POSITION");
+            if (mode < kTriangles || !position || !Shown(ComponentTypeOf(document, *position, positionAt), quantized))
+                continue;  // not triangles, or positions the views cannot show
             const std::vector<float> raw =
-                ReadFloatAccessor(document, buffers, *position, "VEC3", kMaxMeshVertices - vertices, positionAt);
+                ReadAttributeAccessor(document, buffers, *position, "VEC3", kMaxMeshVertices - vertices, positionAt);
             MeshPart part;
             part.node = n, part.mesh = mesh, part.primitive = p;
             const std::size_t count = raw.size() / 3;

@@ -3,11 +3,16 @@
 #include <new>
 
 #include "BufferSources.h"
+#include "DocumentBindings.h"
+#include "DocumentExtensions.h"
 #include "DocumentBones.h"
 #include "DocumentJson.h"
 #include "DocumentLimits.h"
+#include "DocumentMeshes.h"
 #include "DocumentNodes.h"
+#include "DocumentSkins.h"
 #include "GlbContainer.h"
+#include "JsonBuilder.h"
 #include "FilePaths.h"
 #include "InputFile.h"
 #include "JsonShape.h"
@@ -16,34 +21,16 @@
 namespace {
 constexpr int kNumberOverflow = 406;  // nlohmann's id of a number too large for a double
 
-// The library's own builder of the value, which also keeps where and why
-// the text stops being JSON, so that the text is parsed once. (The builder
-// sits in nlohmann's detail namespace; its error handler is hidden here,
-// since the parser calls the handler of the type it is given.)
-struct LocatingJsonBuilder : nlohmann::detail::json_sax_dom_parser<Json> {
-    explicit LocatingJsonBuilder(Json& root) : json_sax_dom_parser(root, false) {}
-
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string&, const Exception& error)
-    {
-        byte = position;
-        id = error.id;
-        return false;
-    }
-
-    std::size_t byte = 0;
-    int id = 0;
-};
-
 Json ParseJson(const std::string& text)
 {
     CheckJsonShape(text);
     Json document;
-    LocatingJsonBuilder builder(document);
+    JsonBuilder builder(document);
     if (!Json::sax_parse(text, &builder)) {
-        if (builder.id == kNumberOverflow)
-            Refuse("", "not JSON: a number beyond the range of a double at byte " + std::to_string(builder.byte));
-        Refuse("", "not JSON: a syntax error at byte " + std::to_string(builder.byte));
+        if (builder.errorId == kNumberOverflow)
+            Refuse("", "not JSON: a number beyond the range of a double at byte " +
+                           std::to_string(builder.errorByte));
+        Refuse("", "not JSON: a syntax error at byte " + std::to_string(builder.errorByte));
     }
     if (!document.is_object())
         Refuse("", "the JSON text is not an object, so not a glTF document");
@@ -67,7 +54,7 @@ void CheckAsset(const Json& document)
         Refuse("asset/version", "\"" + PrintableText(text.substr(0, 32)) + "\" is not glTF 2 (version 2.x)");
 }
 
-DocumentModel ReadDocument(const std::string& bytes, DocumentFolder& folder)
+Document ReadDocument(const std::string& bytes, DocumentFolder& folder)
 {
     GlbChunks glb;
     const bool binary = HasGlbMagic(bytes);
@@ -75,29 +62,24 @@ DocumentModel ReadDocument(const std::string& bytes, DocumentFolder& folder)
         glb = SplitGlb(bytes);
     Json document = ParseJson(binary ? glb.json : bytes);
     CheckAsset(document);
+    CheckRequiredExtensions(document);
     const std::vector<DocumentNode> nodes = ReadNodes(document);
     CheckScenes(document, nodes);
     BufferTable buffers = CheckBuffers(document, folder, binary ? &glb : nullptr);
-    DocumentModel model = BonesOf(document, nodes, buffers);
-    model.meshes = ReadMeshes(document, nodes, buffers);
-    model.bindings = ReadBindings(document, nodes, buffers, model.meshes);
-    model.source.imageFiles = ReadImageFiles(document, folder);
-    model.source.buffers = std::move(buffers.buffers);
-    model.source.folder = folder.folder;
-    model.source.json = std::move(document);
-    return model;
+    const std::vector<FileSkin> skins = ReadSkins(document, nodes, buffers);
+    Document read;
+    read.bones = BonesOf(nodes, skins);
+    read.meshes = ReadMeshes(document, nodes, buffers);
+    read.bindings = ReadBindings(document, nodes, skins, buffers, read.meshes);
+    read.source.imageFiles = ReadImageFiles(document, folder);
+    read.source.buffers = std::move(buffers.buffers);
+    read.source.folder = folder.folder;
+    read.source.json = std::move(document);
+    return read;
 }
 }  // namespace
 
-std::size_t DocumentModel::SkeletonCount() const
-{
-    std::size_t roots = 0;
-    for (const DocumentBone& bone : bones)
-        roots += bone.parent < 0 ? 1 : 0;
-    return roots;
-}
-
-bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, DocumentModel& model,
+bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, Document& document,
                        std::string& reason, const PendingFiles* pending)
 {
     try {
@@ -105,7 +87,7 @@ bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, Doc
             Refuse("", "the file holds " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
                            std::to_string(kMaxDocumentBytes));
         DocumentFolder beside{folder, pending, kMaxDocumentBytes - bytes.size()};
-        model = ReadDocument(bytes, beside);
+        document = ReadDocument(bytes, beside);
         return true;
     } catch (const DocumentRefusal& refusal) {
         reason = refusal.reason;
@@ -114,11 +96,11 @@ bool ReadDocumentBytes(const std::string& bytes, const std::wstring& folder, Doc
     } catch (const std::exception& error) {
         reason = std::string("cannot be read: ") + error.what();
     }
-    model = DocumentModel();
+    document = Document();
     return false;
 }
 
-bool ReadDocumentFile(const std::wstring& path, DocumentModel& model, std::string& reason)
+bool ReadDocumentFile(const std::wstring& path, Document& document, std::string& reason)
 {
     std::string bytes;
     try {
@@ -128,5 +110,5 @@ bool ReadDocumentFile(const std::wstring& path, DocumentModel& model, std::strin
         reason = "not enough memory to read it";
         return false;
     }
-    return ReadDocumentBytes(bytes, FolderOf(path), model, reason);
+    return ReadDocumentBytes(bytes, FolderOf(path), document, reason);
 }

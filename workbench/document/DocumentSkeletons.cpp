@@ -1,84 +1,43 @@
-#include "DocumentReader.h"
-
-#include <algorithm>
+#include "DocumentSkeletons.h"
 
 #include "Text.h"
 
-const MeshBinding* Document::BindingOf(std::size_t node) const
+void CreateSkeletons(Document& document, SubstituteHost& host)
 {
-    for (const MeshBinding& binding : bindings)
-        if (binding.node == node)
-            return &binding;
-    return nullptr;
-}
-
-bool Document::Holds(const HostBone* bone) const
-{
-    for (const FileBone& kept : bones)
-        if (kept.bone == bone)
-            return true;
-    return false;
-}
-
-std::size_t Document::TriangleCount() const
-{
-    std::size_t triangles = 0;
-    for (const MeshPart& part : meshes)
-        triangles += part.TriangleCount();
-    return triangles;
-}
-
-TriangleMesh Document::Triangles() const
-{
-    TriangleMesh mesh;
-    for (const MeshPart& part : meshes) {
-        const std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.insert(mesh.vertices.end(), part.positions.begin(), part.positions.end());
-        for (std::uint32_t index : part.triangles)
-            mesh.triangles.push_back(first + index);
-    }
-    return mesh;
-}
-
-Document CreateSkeletons(DocumentModel model, SubstituteHost& host)
-{
-    // Bones the host handed back, by the model's index; a parent always
-    // comes before its children.
-    std::vector<IHostBone*> created(model.bones.size(), nullptr);
-    for (std::size_t i = 0; i < model.bones.size(); ++i) {
-        const DocumentBone& bone = model.bones[i];
+    // Bones the host handed back; a parent always comes before its children.
+    std::vector<IHostBone*> created(document.bones.size(), nullptr);
+    std::vector<const HostBone*> boneOfNode;
+    for (std::size_t i = 0; i < document.bones.size(); ++i) {
+        FileBone& bone = document.bones[i];
         const std::wstring name = Wide(bone.name);
         if (bone.parent < 0)
             host.document.skeleton.CreateRootBone(name.c_str(), bone.id, &bone.local, &created[i]);
         else if (IHostBone* parent = created[bone.parent])
             parent->AddChildBone(name.c_str(), bone.id, &bone.local, &created[i]);
+        bone.bone = static_cast<const HostBone*>(created[i]);
+        if (bone.node >= boneOfNode.size())
+            boneOfNode.resize(bone.node + 1, nullptr);
+        boneOfNode[bone.node] = bone.bone;
     }
-    Document document;
-    for (std::size_t i = 0; i < model.bones.size(); ++i) {
-        if (created[i])
-            document.bones.push_back({static_cast<const HostBone*>(created[i]), model.bones[i].node, model.bones[i].local});
-        else
-            ++document.refusedBones;
-    }
-    document.source = std::move(model.source);
-    document.meshes = std::move(model.meshes);
-    for (FileBinding& read : model.bindings) {
-        MeshBinding binding;
-        binding.node = read.node;
-        binding.fileSkin = static_cast<int>(read.skin);
-        binding.parts = std::move(read.parts);
-        binding.keptReason = std::move(read.keptReason);
-        for (std::size_t node : read.jointNodes) {
-            const auto kept = std::find_if(document.bones.begin(), document.bones.end(),
-                                           [node](const FileBone& bone) { return bone.node == node; });
-            if (kept == document.bones.end())
-                break;  // a joint the host refused: the file keeps the binding as it was
-            binding.joints.push_back(kept->bone);
-        }
-        if (binding.joints.size() != read.jointNodes.size())
+    std::vector<MeshBinding> kept;
+    const Json* skins = document.FromFile() ? Member(document.source.json, "skins") : nullptr;
+    for (MeshBinding& binding : document.bindings) {
+        binding.joints.clear();
+        bool complete = skins && binding.fileSkin >= 0;
+        if (complete)
+            for (const Json& joint : (*skins)[static_cast<std::size_t>(binding.fileSkin)]["joints"]) {
+                const std::size_t node = joint.get<std::size_t>();
+                const HostBone* bone = node < boneOfNode.size() ? boneOfNode[node] : nullptr;
+                if (!bone) {
+                    complete = false;  // a joint the host refused: the file keeps the binding as it was
+                    break;
+                }
+                binding.joints.push_back(bone);
+            }
+        if (!complete)
             continue;
         document.boundInFile.push_back(binding.node);
-        document.bindings.push_back(std::move(binding));
+        kept.push_back(std::move(binding));
     }
-    return document;
+    document.bindings = std::move(kept);
 }

@@ -1,6 +1,7 @@
 #include "FileInsideFolder.h"
 
 #include <cctype>
+#include <vector>
 
 #include "DocumentJson.h"
 #include "Text.h"
@@ -113,22 +114,35 @@ std::wstring PathInsideFolder(const std::string& uri, const std::string& where)
     for (unsigned char c : decoded)
         if (c < 0x20 || c == 0x7F)
             Refuse(where, outside);
+    // Segments as a relative reference has them: "." stays where it is and
+    // ".." goes up one, never above the document's folder.
+    std::vector<std::string> segments;
     std::size_t start = 0;
     while (start <= decoded.size()) {
         std::size_t end = decoded.find_first_of("/\\", start);
         if (end == std::string::npos)
             end = decoded.size();
         const std::string segment = decoded.substr(start, end - start);
+        start = end + 1;
+        if (segment == ".")
+            continue;
+        if (segment == "..") {
+            if (segments.empty())
+                Refuse(where, outside);
+            segments.pop_back();
+            continue;
+        }
         // The platform drops a name's trailing dots and blanks, so ". ." or
         // "..." would lead upwards like "..".
         if (segment.empty() || segment.back() == '.' || segment.back() == ' ' || IsDeviceName(segment))
             Refuse(where, outside);
-        start = end + 1;
+        segments.push_back(segment);
     }
-    std::wstring path = Wide(decoded);
-    for (wchar_t& c : path)
-        if (c == L'/')
-            c = kSeparator;
+    if (segments.empty())
+        Refuse(where, outside);
+    std::wstring path;
+    for (const std::string& segment : segments)
+        path += (path.empty() ? L"" : std::wstring(1, kSeparator)) + Wide(segment);
     return path;
 }
 

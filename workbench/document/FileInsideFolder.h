@@ -13,9 +13,10 @@
 // A URI as a message shows it: quoted, printable, and not too long.
 std::string ShownUri(const std::string& uri);
 
-// A relative URI as a path inside the document's folder, percent-decoded
-// and with backslashes; refuses (naming `where`) one that could name
-// anything outside it: absolute paths, drives, URLs, "..", names the
+// A relative URI as a path inside the document's folder, percent-decoded,
+// its "." segments dropped and each ".." taking the segment before it away,
+// with backslashes; refuses (naming `where`) one that could name anything
+// outside it: absolute paths, drives, URLs, a ".." above the folder, names the
 // platform shortens (trailing dots and blanks) and device names, matched as
 // the platform matches them (CON, "con .bin", "nul.txt.bin", COM1 to COM9,
 // LPT1 to LPT9, and COM and LPT with a superscript 1, 2 or 3).

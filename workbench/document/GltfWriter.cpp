@@ -1,5 +1,7 @@
 #include "GltfWriter.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -11,7 +13,9 @@
 #include "BoneTransform.h"
 #include "DocumentReader.h"
 #include "GlbContainer.h"
+#include "FileInsideFolder.h"
 #include "FilePaths.h"
+#include "InputFile.h"
 #include "Text.h"
 #include "VrmHumanoid.h"
 
@@ -140,18 +144,33 @@ std::string UriOfName(const std::string& name)
     return uri;
 }
 
-// "character.bin" beside "character.gltf", or "character-2.bin" when a URI
-// of the document already names that.
-std::string BufferFileName(const std::wstring& path, const std::set<std::string>& taken)
+// The URI with "-n" put before its file name's extension ("a/b-2.bin").
+std::string NumberedUri(const std::string& uri, int n)
 {
-    const std::wstring file = FileNameOf(path);
-    std::string name = Utf8(file.substr(0, ExtensionStart(file)));
-    if (name.empty())
-        name = "buffer";
-    std::string candidate = UriOfName(name + ".bin");
-    for (int n = 2; taken.count(candidate); ++n)
-        candidate = UriOfName(name + "-" + std::to_string(n) + ".bin");
-    return candidate;
+    const std::size_t name = uri.find_last_of('/') == std::string::npos ? 0 : uri.find_last_of('/') + 1;
+    std::size_t dot = uri.find_last_of('.');
+    if (dot == std::string::npos || dot < name)
+        dot = uri.size();
+    return uri.substr(0, dot) + "-" + std::to_string(n) + uri.substr(dot);
+}
+
+// Whether writing `bytes` at `uri` beside the document at `path` would
+// replace a file that holds something else: one that is not this
+// document's own (the same bytes, saved here before).
+bool WouldReplaceAnother(const std::wstring& path, const std::string& uri, const std::string& bytes)
+{
+    if (path.empty())
+        return false;
+    std::wstring file;
+    try {
+        file = FolderOf(path) + PathInsideFolder(uri, "");
+    } catch (const DocumentRefusal&) {
+        return false;  // not a place beside the document: the export refuses it
+    }
+    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    std::string existing, reason;
+    return !ReadInputFile(file, bytes.size(), existing, reason) || existing != bytes;
 }
 
 // Every URI the document's buffers and images name.
@@ -188,8 +207,8 @@ public:
         AddSkeletons(skeletons);
         WriteBindings();
         PlaceNewData();
-        if (m_document.refusedBones > 0)
-            m_out.notes.push_back(std::to_string(m_document.refusedBones) +
+        if (const std::size_t refused = m_document.RefusedBoneCount())
+            m_out.notes.push_back(std::to_string(refused) +
                                   " bones of the file are not in the host's document; their nodes and skins are "
                                   "written as the file had them");
         const std::string text = m_json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -227,11 +246,11 @@ private:
                     buffer["uri"] = kDataUriPrefix + EncodeBase64(source.bytes);
                 }
             } else if (source.origin == BufferSource::Origin::GlbChunk) {
-                const std::string name = BufferFileName(m_path, UrisOf(m_json));
-                buffer["uri"] = name;
-                m_out.beside.push_back({name, source.bytes});
+                const std::wstring file = FileNameOf(m_path);
+                const std::string name = Utf8(file.substr(0, ExtensionStart(file)));
+                buffer["uri"] = PlaceBeside(UriOfName((name.empty() ? "buffer" : name) + ".bin"), source.bytes, false);
             } else if (source.origin == BufferSource::Origin::File && m_elsewhere) {
-                m_out.beside.push_back({source.uri, source.bytes});
+                buffer["uri"] = PlaceBeside(source.uri, source.bytes, true);
             }
         }
     }
@@ -240,23 +259,50 @@ private:
     {
         if (!m_elsewhere)
             return;
-        std::set<std::string> read;
-        for (const ImageFile& file : m_document.source.imageFiles) {
-            m_out.beside.push_back({file.uri, file.bytes});
-            read.insert(file.uri);
-        }
-        const Json* images = Member(m_json, "images");
+        std::map<std::string, std::string> placed;  // an image file's URI -> where it goes
+        for (const ImageFile& file : m_document.source.imageFiles)
+            placed[file.uri] = PlaceBeside(file.uri, file.bytes, true);
+        Json* images = m_json.contains("images") ? &m_json["images"] : nullptr;
         if (!images || !images->is_array())
             return;
         for (std::size_t i = 0; i < images->size(); ++i) {
-            const Json& image = (*images)[i];
+            Json& image = (*images)[i];
             if (!image.is_object() || !image.contains("uri") || !image["uri"].is_string())
                 continue;
-            const std::string& uri = image["uri"].get_ref<const std::string&>();
-            if (uri.rfind("data:", 0) != 0 && !read.count(uri))
+            const std::string uri = image["uri"].get<std::string>();
+            const auto copied = placed.find(uri);
+            if (copied != placed.end())
+                image["uri"] = copied->second;
+            else if (uri.rfind("data:", 0) != 0)
                 m_out.notes.push_back("image " + std::to_string(i) + "'s file '" + PrintableText(uri) +
                                       "' could not be read beside the opened document and is not copied");
         }
+    }
+
+    // A file to write beside the document: at `uri`, or, where another
+    // file of the document or an unrelated file on disk already is, at the
+    // first free "-1", "-2", ... variant of it. `ownUri`: the document names
+    // the file by `uri` already. Returns the URI it goes to.
+    std::string PlaceBeside(const std::string& uri, const std::string& bytes, bool ownUri)
+    {
+        if (m_takenUris.empty())
+            m_takenUris = UrisOf(m_json);
+        std::string chosen = uri;
+        auto taken = [&](const std::string& candidate) {
+            for (const auto& planned : m_out.beside)
+                if (planned.first == candidate)
+                    return true;
+            return ((candidate != uri || !ownUri) && m_takenUris.count(candidate)) ||
+                   WouldReplaceAnother(m_path, candidate, bytes);
+        };
+        for (int n = 1; taken(chosen); ++n)
+            chosen = NumberedUri(uri, n);
+        if (chosen != uri)
+            m_out.notes.push_back("'" + PrintableText(uri) + "' beside the document would replace another file: written as '" +
+                                  PrintableText(chosen) + "'");
+        m_takenUris.insert(chosen);
+        m_out.beside.push_back({chosen, bytes});
+        return chosen;
     }
 
     // The skeletons made in the workbench, after everything the file had.
@@ -273,7 +319,8 @@ private:
             first = false;
         }
         for (const FileBone& bone : m_document.bones)
-            m_nodeOf[bone.bone] = bone.node;
+            if (bone.bone)
+                m_nodeOf[bone.bone] = bone.node;
     }
 
     // Bytes for a new buffer view of the new data, aligned; the view's
@@ -489,9 +536,9 @@ private:
     // files beside it, by the one reader under the one set of limits.
     void CheckOpensAgain()
     {
-        DocumentModel model;
+        Document reread;
         const std::wstring folder = m_path.empty() ? L"" : FolderOf(m_path);
-        if (!ReadDocumentBytes(m_out.bytes, folder, model, m_out.refusal, &m_out.beside))
+        if (!ReadDocumentBytes(m_out.bytes, folder, reread, m_out.refusal, &m_out.beside))
             return;
         m_out.refusal.clear();
     }
@@ -505,6 +552,7 @@ private:
     std::string m_newData;                  // the new accessors' bytes, placed at the end
     std::vector<std::size_t> m_newViews;    // their buffer views
     std::map<const HostBone*, std::size_t> m_nodeOf;  // each bone's node
+    std::set<std::string> m_takenUris;                // the document's URIs and the files placed beside it
     WrittenDocument m_out;
 };
 }  // namespace

@@ -1,6 +1,7 @@
 #include "VrmHumanoid.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 // Off-axis parts within this fraction of a length count as none: the tool's
@@ -23,15 +24,14 @@ Direction Cross(const Direction& a, const Direction& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// "+x", "-y", ...: the axis a direction mostly points along.
-std::string AxisName(const Direction& d)
+// "(0.03, 0.999, 0)": a direction as a unit vector, three decimals each.
+std::string Shown(const Direction& d)
 {
-    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
-    if (ax >= ay && ax >= az)
-        return d.x < 0 ? "-x" : "+x";
-    if (ay >= az)
-        return d.y < 0 ? "-y" : "+y";
-    return d.z < 0 ? "-z" : "+z";
+    const double length = d.Length();
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%.3f, %.3f, %.3f)", d.x / length + 0.0, d.y / length + 0.0,
+                  d.z / length + 0.0);
+    return text;
 }
 
 // Whether a direction points along the positive axis `axis` (0, 1, 2).
@@ -96,9 +96,9 @@ std::string HumanoidRestPoseProblem(const ExportedSkeleton& skeleton)
     if (!(left.Length() > 0.0))
         return std::string("the first skeleton has no width") + kExpected;
     if (!AlongPositive(up, 1))
-        return "the first skeleton stands along " + AxisName(up) + kExpected;
+        return "the first skeleton is not upright: its head lies along " + Shown(up) + " from its hips" + kExpected;
     // Its left along +x and up along +y: it faces left x up, +z.
     if (!AlongPositive(left, 0))
-        return "the first skeleton faces " + AxisName(Cross(left, up)) + kExpected;
+        return "the first skeleton faces " + Shown(Cross(left, up)) + ", not straight along +z" + kExpected;
     return std::string();
 }

@@ -17,6 +17,6 @@ const std::vector<HumanoidBone>& HumanoidBoneMap();
 // pose stands upright along +y and faces +z, so its left side is on +x: the
 // skeleton must have every mapped bone, its head above its hips along +y and
 // its left hand beside its right along +x, neither of them degenerate. The
-// reason reads "the first skeleton faces -z; VRM expects it upright along +y
-// and facing +z".
+// reason reads "the first skeleton faces (0.000, 0.000, -1.000), not straight
+// along +z; VRM expects it upright along +y and facing +z".
 std::string HumanoidRestPoseProblem(const ExportedSkeleton& skeleton);

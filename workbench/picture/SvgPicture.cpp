@@ -412,8 +412,14 @@ std::string GestureCaption(const Gesture& gesture)
     const std::string snap = gesture.snap ? "; snap on, grid " + Short(gesture.gridSize) : std::string("; snap off");
     if (gesture.byHand)
         return "Dragged by hand in the window, last in " + where + snap + ".";
+    // What the run did to the document after its gesture, if anything.
+    std::string rigged;
+    if (gesture.fitted)
+        rigged = "a skeleton fitted to the document's character in " + where;
+    if (gesture.bound)
+        rigged += std::string(rigged.empty() ? "" : ", and ") + "the meshes bound to the skeletons with automatic weights";
     if (gesture.skipped)
-        return "No gesture: the document as opened from a file.";
+        return rigged.empty() ? "No gesture: the document as opened from a file." : "No gesture: " + rigged + ".";
     std::string text = "Gesture in " + where + ": button-down at pixel " + Pixel(gesture.buttonDown);
     const size_t drags = gesture.drags.size();
     for (size_t i = 0; i < drags && i < 3; ++i)
@@ -421,7 +427,7 @@ std::string GestureCaption(const Gesture& gesture)
     if (drags > 3)
         text += ", " + std::to_string(drags - 3) + " more drags, the last to " + Pixel(gesture.drags.back());
     text += gesture.buttonUp ? ", button-up" : ", no button-up";
-    return text + snap + ".";
+    return text + snap + "." + (rigged.empty() ? "" : " Then " + rigged + ".");
 }
 
 std::vector<std::string> Wrapped(const std::string& text)

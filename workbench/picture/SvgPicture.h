@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Gesture.h"
-#include "MeshPieces.h"
+#include "TriangleMesh.h"
 #include "SubstituteHost.h"
 
 // A picture of the document after the gesture, as SVG: four panels that show

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshPieces.h"
+#include "TriangleMesh.h"
 #include "SubstituteHost.h"
 
 // What the picture shows, in world coordinates: the bones as segments, the

@@ -21,6 +21,8 @@ struct Gesture {
     bool buttonUp = true;  // false stops before the release: the preview stays, nothing is built
     bool byHand = false;   // made in the window: the events were the user's, not these pixels
     bool skipped = false;  // none is replayed: a document opened with --open and no --down
+    bool fitted = false;   // a skeleton was then fitted to the document's character (--fit)
+    bool bound = false;    // and the meshes bound to the skeletons (--bind)
 };
 
 // The gesture the workbench replays when none is given: in the front view,

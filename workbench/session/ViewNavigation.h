@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "MeshPieces.h"
+#include "TriangleMesh.h"
 #include "SubstituteHost.h"
 #include "ViewSetup.h"
 

@@ -1,6 +1,7 @@
 #include "DocumentFile.h"
 
 #include "DocumentReader.h"
+#include "DocumentSkeletons.h"
 #include "Failure.h"
 #include "FileDialogs.h"
 #include "FilePaths.h"
@@ -9,6 +10,7 @@
 #include "SkeletonExport.h"
 #include "SkeletonReport.h"
 #include "SvgPicture.h"
+#include "ViewWindow.h"
 #include "Text.h"
 
 namespace {
@@ -167,17 +169,18 @@ void OpenDocument(WindowSession& session)
     if (path.empty())
         return;
     // Read and check the whole file first: a refusal leaves the document as it was.
-    DocumentModel model;
+    Document opened;
     std::string reason;
-    if (!ReadDocumentFile(path, model, reason)) {
+    if (!ReadDocumentFile(path, opened, reason)) {
         Complain(session, "cannot open '" + Utf8(path) + "': " + reason);
         return;
     }
     session.host.document.Clear();
-    const size_t bones = model.bones.size();
-    session.document = CreateSkeletons(std::move(model), session.host);
+    session.document = std::move(opened);
+    CreateSkeletons(session.document, session.host);
     session.meshes = session.document.Triangles();
-    const size_t created = session.document.bones.size();
+    const size_t bones = session.document.bones.size();
+    const size_t created = bones - session.document.RefusedBoneCount();
     if (created < bones) {
         // What the host made is an untitled document with changes: a save
         // never puts part of the file in place of the whole.
@@ -191,6 +194,7 @@ void OpenDocument(WindowSession& session)
     session.documentPath = path;
     MarkSaved(session);
     ShowMessage(session, "Opened " + Utf8(path) + " (" + SkeletonCount(session) + ")");
+    FrameDocument(session);
     RepaintView(session);
     RefreshStatus(session);
 }

@@ -73,9 +73,10 @@ void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const Triang
         FillTriangles(x, y, mesh.triangles, width, height, 1, covered);
     }
 
-    // What the view shows so far, as pixels: the silhouette goes over it
-    // where a triangle covers a pixel, and nothing else changes.
-    HBITMAP target = static_cast<HBITMAP>(GetCurrentObject(dc, OBJ_BITMAP));
+    // What the view shows so far, copied into a bitmap of the layer's own
+    // (the platform reads no bitmap while it is selected into a device
+    // context): the silhouette goes over it where a triangle covers a
+    // pixel, nothing else changes, and it is copied back.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -83,9 +84,18 @@ void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const Triang
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    if (!target || GetDIBits(dc, target, 0, height, pixels.data(), &info, DIB_RGB_COLORS) != height)
+    void* bits = nullptr;
+    const HBITMAP layer = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HDC layerDc = layer ? CreateCompatibleDC(dc) : nullptr;
+    if (!layerDc) {
+        if (layer)
+            DeleteObject(layer);
         return;
+    }
+    const HGDIOBJ before = SelectObject(layerDc, layer);
+    BitBlt(layerDc, 0, 0, width, height, dc, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    std::uint32_t* pixels = static_cast<std::uint32_t*>(bits);
     const std::uint32_t outline = Pixel(kMeshOutline);
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* here = &covered[static_cast<std::size_t>(row) * width];
@@ -100,5 +110,8 @@ void DrawMeshes(HDC dc, const RECT& area, const ViewCamera& camera, const Triang
             out[column] = inside ? colours[here[column]] : outline;
         }
     }
-    SetDIBitsToDevice(dc, area.left, area.top, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    BitBlt(dc, area.left, area.top, width, height, layerDc, 0, 0, SRCCOPY);
+    SelectObject(layerDc, before);
+    DeleteDC(layerDc);
+    DeleteObject(layer);
 }

@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "MeshPieces.h"
+#include "TriangleMesh.h"
 #include "ViewCamera.h"
 
 // The document's meshes in a view: a filled silhouette with its outline,
 // lighter than the bones drawn over it. The triangles are filled into a
 // grid of the view's pixels of the layer's own (a GDI call per triangle
 // would be far too slow for a character of 100,000 triangles), and the
-// covered pixels are written over the pixels of the bitmap selected into
-// `dc` (the view's back buffer), which the area must lie in.
+// covered pixels are written over what `dc` (the view's back buffer) shows
+// in the area.
 //
 // Given weights (one per vertex, 0 to 1), each triangle is coloured by the
 // mean of its corners' weights instead, on a ramp from kWeightCold at 0

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshPieces.h"
+#include "TriangleMesh.h"
 #include "ViewCamera.h"
 #include "WindowSession.h"
 

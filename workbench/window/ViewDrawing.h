@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "BonePose.h"
-#include "MeshPieces.h"
+#include "TriangleMesh.h"
 #include "SubstituteHost.h"
 
 // Draws one view of the document with GDI, every world point placed through

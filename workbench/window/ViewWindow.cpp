@@ -181,6 +181,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             } else if (x != state.panFrom.x || y != state.panFrom.y) {
                 const ViewFrame moved = PannedBy(FrameOf(session, hwnd), x - state.panFrom.x, y - state.panFrom.y);
                 state.panFrom = POINT{x, y};
+                session.framedToDocument = false;
                 MoveView(hwnd, session, moved);
             }
         }
@@ -237,6 +238,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!PtInRect(&area, at))
             return 0;  // the view has the focus, the cursor is elsewhere
         const double notches = static_cast<double>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
+        session.framedToDocument = false;
         MoveView(hwnd, session, ZoomedAbout(FrameOf(session, hwnd), at.x, at.y, notches));
         ShowCursorPosition(session, CameraFor(session, hwnd).PixelToWorld(at.x, at.y));
         return 0;
@@ -284,6 +286,12 @@ std::string ViewMappingText(const WindowSession& session)
 void ReportViewMoved(const WindowSession& session)
 {
     PrintLine("View: " + ViewMappingText(session));
+}
+
+void FrameDocument(WindowSession& session)
+{
+    FrameAll(session);
+    session.framedToDocument = true;
 }
 
 void FrameAll(WindowSession& session)

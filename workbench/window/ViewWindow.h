@@ -38,8 +38,11 @@ std::string ViewMappingText(const WindowSession& session);
 // Prints "View: " and the mapping, for whoever reads the window's output.
 void ReportViewMoved(const WindowSession& session);
 
-// Fits every skeleton, and the disc while it shows, in the view (Home).
+// Fits every skeleton, the meshes, and the disc while it shows, in the view (Home).
 void FrameAll(WindowSession& session);
+// Frames a document just opened (FrameAll), and keeps it framed in every
+// view type until the user zooms or pans.
+void FrameDocument(WindowSession& session);
 
 // True while the left button is held in the view (the tool's drag, or a
 // bone's turn in pose mode).

@@ -198,6 +198,8 @@ void OnCommand(WindowSession& session, int command)
             return;
         session.viewType = type->number;
         ShowMessage(session, std::string("Looking ") + type->looksAt);
+        if (session.framedToDocument)
+            FrameDocument(session);
         RepaintView(session);
     }
     RefreshStatus(session);

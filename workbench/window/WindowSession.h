@@ -30,6 +30,9 @@ struct WindowSession {
     // The view's scale and where its world origin lies, as zooming and
     // panning left them; the size is the view window's own.
     ViewFrame viewFrame{0, 0, kWindowPixelsPerUnit, 0.0, 0.0};
+    // Open framed the view round the document, and the user has not moved
+    // it since: a change of view type frames the document again.
+    bool framedToDocument = false;
     bool showBoneNames = true;
     PoseState posing;  // pose mode, the pose and the weights shown (PoseMode.h)
 

@@ -67,6 +67,8 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Document& document, Ge
     UpdateWindow(frame);
     SetForegroundWindow(frame);
     SetFocus(session.viewWindow);
+    if (document.FromFile())
+        FrameDocument(session);
     PrintLayout(session);
 
     HACCEL shortcuts = CreateFrameShortcuts();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "IVisualPlugin.h"
-#include "MeshPieces.h"
+#include "TriangleMesh.h"
 #include "SubstituteHost.h"
 
 // Fit: a skeleton made by the tool's own drag over a character, then its
