@@ -1,8 +1,9 @@
 // How long the fit of a humanoid skeleton takes (FitHumanoid: the body's
 // solid, its shape and its joints, from every triangle of the scene) and
 // the memory it needs: every artist's character beside the project
-// (../shared/characters) and the tests' own humanoid in fine voxels, about
-// 100,000 and 500,000 triangles, and the first split into 1.6 million. Goals: 100,000 triangles in at
+// (../shared/characters), the widest of them split into 50,000 and 200,000
+// triangles, and the tests' own humanoid in fine voxels, about 100,000 and
+// 500,000 triangles, and the first split into 1.6 million. Goals: 100,000 triangles in at
 // most 1 s and 500,000 in at most 2 s on one core, within 300 MB.
 //
 //   build-support/wine-run --arch x86_64 build/x86_64/wine-prefix build/x86_64/bin/fit_bench.exe
@@ -102,6 +103,12 @@ int main()
         SubstituteHost host;
         CreateSkeletons(document, host);
         Fit(name, document.Triangles());
+        // The widest of them (the most cells) in finer triangles too.
+        if (std::string(name) == "robot_expressive") {
+            const TriangleMesh finer = Subdivided(Subdivided(document.Triangles()));
+            Fit(std::string(name) + ", each triangle in 16", finer);
+            Fit(std::string(name) + ", each triangle in 64", Subdivided(finer));
+        }
     }
     // The tests' character, the smaller first: the process's peak after it is its own.
     Proportions proportions{"average", 1.75, 1.0, 1.0, false};
