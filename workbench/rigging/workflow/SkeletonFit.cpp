@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "HumanoidFit.h"
+#include "JointPlacement.h"
 #include "Text.h"
 #include "ToolEvents.h"
 #include "ViewSetup.h"
@@ -16,24 +17,6 @@ constexpr double kHandReach = 0.7, kVerticalReach = 0.48;
 // Whole working units stay exact in a float below 2^24; the box keeps clear of that.
 constexpr double kLargestWorkingCoordinate = 8388608.0;
 
-// The bone's joint, moved to `target` in the world: its offset from its
-// parent's joint, in the parent's frame.
-void MoveJoint(HostBone& bone, const Vector3& target)
-{
-    const Matrix4 parent = bone.parent ? bone.parent->World() : Matrix4();
-    const double offset[3] = {static_cast<double>(target.x) - parent.m[12], static_cast<double>(target.y) - parent.m[13],
-                              static_cast<double>(target.z) - parent.m[14]};
-    // Row-vector convention: offset = local * block, and the block's rows
-    // (a turn, scaled) stand at right angles, so local = offset * block^T,
-    // each row divided by its squared length.
-    for (int r = 0; r < 3; ++r) {
-        const float* row = &parent.m[4 * r];
-        const double lengthSquared = static_cast<double>(row[0]) * row[0] + static_cast<double>(row[1]) * row[1] +
-                                     static_cast<double>(row[2]) * row[2];
-        bone.local.m[12 + r] =
-            static_cast<float>((offset[0] * row[0] + offset[1] * row[1] + offset[2] * row[2]) / lengthSquared);
-    }
-}
 }  // namespace
 
 FitOutcome FitSkeleton(IVisualPlugin& tool, SubstituteHost& host, std::int16_t view, std::int16_t viewType,
@@ -96,7 +79,7 @@ FitOutcome FitSkeleton(IVisualPlugin& tool, SubstituteHost& host, std::int16_t v
     for (std::size_t b = bonesBefore; b < bones.size(); ++b)
         for (const FittedJoint& joint : fit.joints)
             if (joint.name == bones[b]->boneName)
-                MoveJoint(*bones[b], joint.position);
+                PlaceJoint(*bones[b], joint.position);
     outcome.fitted = true;
     return outcome;
 }
