@@ -17,6 +17,3 @@ std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t
 constexpr std::uint32_t kNoPiece = UINT32_MAX;
 std::vector<std::uint32_t> VertexPieces(const TriangleMesh& mesh, const std::vector<bool>& use, std::size_t& pieceCount);
 
-// The piece with the most triangles (the first of equals), as a mesh of its
-// own; empty for a mesh without triangles.
-TriangleMesh LargestPiece(const TriangleMesh& mesh);

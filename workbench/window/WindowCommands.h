@@ -22,6 +22,7 @@ enum WindowCommand : int {
     kCommandPose,
     kCommandRestPose,
     kCommandShowWeights,
+    kCommandEditJoints,
 };
 
 // Room for the view types' commands from kCommandFirstViewType on, below

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocumentFile.h"
+#include "JointEditing.h"
 #include "PoseMode.h"
 #include "PrintLine.h"
 #include "RigCommands.h"
@@ -64,6 +65,7 @@ HMENU BuildMenu()
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
     HMENU rig = CreatePopupMenu();
     AppendMenuW(rig, MF_STRING, kCommandFitSkeleton, L"&Fit skeleton\tCtrl+F");
+    AppendMenuW(rig, MF_STRING, kCommandEditJoints, L"&Edit joints\tJ");
     AppendMenuW(rig, MF_STRING, kCommandBind, L"&Bind with automatic weights\tCtrl+B");
     AppendMenuW(rig, MF_STRING, kCommandUnbind, L"&Unbind");
     AppendMenuW(rig, MF_SEPARATOR, 0, nullptr);
@@ -94,6 +96,7 @@ void UpdateMenu(WindowSession& session)
     const PoseState& posing = FollowDocument(session);
     EnableMenuItem(menu, kCommandUnbind, MF_BYCOMMAND | (session.document.bindings.empty() ? MF_GRAYED : MF_ENABLED));
     CheckMenuItem(menu, kCommandPose, MF_BYCOMMAND | (posing.posing ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, kCommandEditJoints, MF_BYCOMMAND | (session.editingJoints ? MF_CHECKED : MF_UNCHECKED));
     EnableMenuItem(menu, kCommandRestPose, MF_BYCOMMAND | (posing.pose.AtRest() ? MF_GRAYED : MF_ENABLED));
     CheckMenuItem(menu, kCommandShowWeights, MF_BYCOMMAND | (posing.showWeights ? MF_CHECKED : MF_UNCHECKED));
 }
@@ -137,6 +140,7 @@ bool WaitsForTheDrag(int command)
     case kCommandUnbind:
     case kCommandPose:
     case kCommandRestPose:
+    case kCommandEditJoints:
         return true;
     default:
         return false;
@@ -179,6 +183,8 @@ void OnCommand(WindowSession& session, int command)
         BindInView(session);
     } else if (command == kCommandUnbind) {
         UnbindAll(session);
+    } else if (command == kCommandEditJoints) {
+        ToggleJointEditing(session);
     } else if (command == kCommandPose) {
         TogglePoseMode(session);
     } else if (command == kCommandRestPose) {
@@ -336,7 +342,7 @@ HACCEL CreateFrameShortcuts()
         {FCONTROL | FVIRTKEY, 'S', kCommandSave},   {FCONTROL | FSHIFT | FVIRTKEY, 'S', kCommandSaveAs},
         {FVIRTKEY, 'S', kCommandSnap},              {FVIRTKEY, VK_HOME, kCommandFrameAll},
         {FCONTROL | FVIRTKEY, 'F', kCommandFitSkeleton}, {FCONTROL | FVIRTKEY, 'B', kCommandBind},
-        {FVIRTKEY, 'P', kCommandPose},
+        {FVIRTKEY, 'P', kCommandPose},              {FVIRTKEY, 'J', kCommandEditJoints},
     };
     for (const ViewType& type : OfferedViewTypes())
         if (type.number >= 0 && type.number <= 9)
