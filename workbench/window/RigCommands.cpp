@@ -9,9 +9,6 @@
 #include "SkeletonFit.h"
 #include "Text.h"
 
-namespace {
-// Puts `bindings` in place of the document's as one undo step: undo and
-// redo each swap the two sets back.
 void ReplaceBindings(WindowSession& session, const std::string& label, std::vector<MeshBinding> bindings)
 {
     auto other = std::make_shared<std::vector<MeshBinding>>(std::move(bindings));
@@ -19,7 +16,6 @@ void ReplaceBindings(WindowSession& session, const std::string& label, std::vect
     std::swap(document.bindings, *other);
     session.host.document.undo.Record(label, [&document, other] { std::swap(document.bindings, *other); });
 }
-}  // namespace
 
 void FitSkeletonInView(WindowSession& session)
 {
@@ -29,29 +25,6 @@ void FitSkeletonInView(WindowSession& session)
         return;
     }
     ShowMessage(session, outcome.facesAway ? "Fitted a skeleton; " + FacingText(outcome) : "Fitted a skeleton");
-    RepaintView(session);
-}
-
-void BindInView(WindowSession& session)
-{
-    // Bone heat on a big character takes a while: say so first.
-    ShowMessage(session, "Binding with automatic weights...");
-    UpdateWindow(session.statusBar);
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    BindOutcome outcome = BindAutomaticWeights(session.document, session.host.document.skeleton);
-    SetCursor(previous);
-    if (!outcome.problem.empty()) {
-        Complain(session, "cannot bind: " + outcome.problem);
-        return;
-    }
-    std::string message = BindText(outcome);
-    for (const std::string& note : outcome.notes) {
-        PrintProblem(note);
-        message += "; " + note;
-    }
-    PrintLine(BindStagesText(outcome));
-    ReplaceBindings(session, "Bind", std::move(outcome.bindings));
-    ShowMessage(session, message);
     RepaintView(session);
 }
 
