@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the workbench for gestures in the front view, the top view, view type
 # 6 and the farthest drag the command line allows, each writing --gltf (and
-# the first --glb too), and a bound character, and checks every file with
-# the Khronos glTF validator: no errors, no warnings.
+# the first --glb too), and checks every file with the Khronos glTF
+# validator, with the files the workbench tests wrote: no errors, no warnings.
 # The validator is installed into build/node-tools by the test command before
 # any test runs (tests/tools/install-gltf-validator.sh).
 #
@@ -32,40 +32,24 @@ run top --no-snap --view-type 1 --down 432,368 --drag 496,240
 run tools-own-turn --no-snap --view-type 6 --down 300,500 --drag 520,120
 run farthest --down 2147483647,2147483647 --drag -2147483648,-2147483648
 
-# A rich document of another program, opened, given a skeleton and saved as
-# glTF and GLB by the workbench tests' round trip (which writes them beside
-# the workbench, in round-trip/). The GLB keeps the document's data: URIs as
-# they were, which the validator warns of.
+# Files the workbench tests wrote beside the workbench, which ctest runs
+# before this (the fixture workbench_test_files): a rich document of another
+# program opened, given a skeleton and saved as glTF and GLB (round-trip/;
+# the GLB keeps the document's data: URIs as they were, which the validator
+# warns of); the tests' character with a hat fitted, bound and saved, a mesh
+# two nodes show with a skin each, one of them unbound, and the artists'
+# characters bound (bound/); a quantized character fitted and bound
+# (quantized/); a GLB saved as glTF beside someone else's .bin and copied
+# elsewhere (keep/, keep-elsewhere/).
 bin=$(dirname "$workbench")
-if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
-    --gtest_filter=RoundTrip.ARichDocumentKeepsEverythingItHad >"$out/round-trip.txt" 2>&1; then
-  echo "the round trip failed:"
-  cat "$out/round-trip.txt"
-  exit 1
-fi
-
-# The tests' character with a hat, fitted, bound and saved as glTF and GLB,
-# a mesh two nodes show with a skin each, one of them unbound, and the
-# artists' characters bound, saved by the workbench tests (beside the
-# workbench, in bound/).
-if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
-    --gtest_filter=Bind.FilesForTheValidator:Bind.UnbindingASharedMeshLeavesAValidFile:BindSharedCharacters.* \
-    >"$out/bound.txt" 2>&1; then
-  echo "binding the character failed:"
-  cat "$out/bound.txt"
-  exit 1
-fi
-
-# A quantized character fitted and bound, and a GLB saved as glTF beside
-# someone else's .bin and copied elsewhere, by the workbench tests (beside
-# the workbench, in quantized/, keep/ and keep-elsewhere/).
-if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
-    --gtest_filter=QuantizedMesh.IsFittedAndBoundLikeTheSameMeshInFloats:RoundTrip.SavingLeavesOtherFilesBesideTheDocumentAlone \
-    >"$out/kept.txt" 2>&1; then
-  echo "the quantized and kept documents failed:"
-  cat "$out/kept.txt"
-  exit 1
-fi
+for written in round-trip/source/rich.gltf round-trip/saved.gltf round-trip/again.gltf round-trip/saved.glb \
+    bound/bound.gltf bound/bound.glb bound/unbound-shared.gltf bound/shared-cesium_man.glb \
+    quantized/quantized.gltf quantized/quantized-bound.gltf keep/keep.gltf keep-elsewhere/copy.gltf; do
+  if [ ! -f "$bin/$written" ]; then
+    echo "the workbench tests did not write $bin/$written (they run before this test)"
+    exit 1
+  fi
+done
 
 # The unbound file keeps the other node's binding as its file had it: that
 # node's own transform, which its skin ignores, draws the validator's warning.

@@ -2,28 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <unordered_map>
 
-namespace {
-// Union-find over vertices, with path halving.
-struct Groups {
-    std::vector<std::uint32_t> parent;
-    explicit Groups(std::size_t count) : parent(count) { std::iota(parent.begin(), parent.end(), 0u); }
-    std::uint32_t Find(std::uint32_t v)
-    {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    }
-    void Join(std::uint32_t a, std::uint32_t b)
-    {
-        a = Find(a), b = Find(b);
-        if (a != b)
-            parent[std::max(a, b)] = std::min(a, b);
-    }
-};
+#include "VertexGroups.h"
 
+namespace {
 struct PositionKey {
     std::uint32_t bits[3];
     bool operator==(const PositionKey& other) const { return std::memcmp(bits, other.bits, sizeof(bits)) == 0; }
@@ -47,7 +30,7 @@ PositionKey KeyOf(const Vector3& v)
 
 std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t& pieceCount)
 {
-    Groups groups(mesh.vertices.size());
+    VertexGroups groups(mesh.vertices.size());
     std::unordered_map<PositionKey, std::uint32_t, PositionHash> first;
     first.reserve(mesh.vertices.size());
     for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
@@ -74,7 +57,7 @@ std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t
 std::vector<std::uint32_t> VertexPieces(const TriangleMesh& mesh, const std::vector<bool>& use, std::size_t& pieceCount)
 {
     const std::size_t count = mesh.vertices.size();
-    Groups groups(count);
+    VertexGroups groups(count);
     std::vector<bool> inTriangle(count, false);
     for (std::size_t t = 0; t < mesh.TriangleCount() && t < use.size(); ++t) {
         if (!use[t])

@@ -1,28 +1,11 @@
 #include "WeldedMesh.h"
 
 #include <cmath>
-#include <numeric>
 #include <unordered_map>
 
-namespace {
-// Union-find over vertices, the lowest index the root of its group.
-struct Groups {
-    std::vector<std::uint32_t> parent;
-    explicit Groups(std::size_t count) : parent(count) { std::iota(parent.begin(), parent.end(), 0u); }
-    std::uint32_t Find(std::uint32_t v)
-    {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    }
-    void Join(std::uint32_t a, std::uint32_t b)
-    {
-        a = Find(a), b = Find(b);
-        if (a != b)
-            parent[std::max(a, b)] = std::min(a, b);
-    }
-};
+#include "VertexGroups.h"
 
+namespace {
 struct Cell {
     std::int64_t k[3];
     bool operator==(const Cell& other) const { return k[0] == other.k[0] && k[1] == other.k[1] && k[2] == other.k[2]; }
@@ -46,7 +29,7 @@ bool Near(const Vector3& a, const Vector3& b, double tolerance)
 WeldedMesh WeldVertices(const TriangleMesh& mesh, double tolerance)
 {
     const std::size_t count = mesh.vertices.size();
-    Groups groups(count);
+    VertexGroups groups(count);
     // Cells as wide as the tolerance, counted from the box's low corner:
     // vertices that weld lie in one cell or in neighbouring ones.
     const double cellSize = tolerance > 0 ? tolerance : 1;
