@@ -33,6 +33,9 @@ struct Options {
     bool window = false;   // open the interactive window instead of replaying the gesture
     bool fit = false;      // fit a skeleton to the document's character
     bool bind = false;     // bind the document's meshes to its skeletons
+    std::wstring motionPath;  // a BVH file to put on the skeleton; empty for none
+    bool testMotion = false;  // the built-in test motion on the skeleton
+    long long frame = -1;     // the clip's frame the picture shows; -1 for the rest pose
     bool help = false;
 };
 

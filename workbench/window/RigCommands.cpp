@@ -5,19 +5,39 @@
 
 #include "AutomaticWeights.h"
 #include "DocumentFile.h"
+#include "FileDialogs.h"
+#include "MotionPlayer.h"
 #include "PrintLine.h"
 #include "SkeletonFit.h"
+#include "SkeletonMotion.h"
 #include "Text.h"
 
 namespace {
 // Puts `bindings` in place of the document's as one undo step: undo and
-// redo each swap the two sets back.
-void ReplaceBindings(WindowSession& session, const std::string& label, std::vector<MeshBinding> bindings)
+// redo each swap the two sets back. A clip given goes in with them.
+void ReplaceBindings(WindowSession& session, const std::string& label, std::vector<MeshBinding> bindings,
+                     std::shared_ptr<const SkeletonClip> clip = nullptr)
 {
     auto other = std::make_shared<std::vector<MeshBinding>>(std::move(bindings));
+    auto otherClip = std::make_shared<std::shared_ptr<const SkeletonClip>>(std::move(clip));
+    const bool withClip = *otherClip != nullptr;
     Document& document = session.document;
-    std::swap(document.bindings, *other);
-    session.host.document.undo.Record(label, [&document, other] { std::swap(document.bindings, *other); });
+    auto swap = [&document, other, otherClip, withClip] {
+        std::swap(document.bindings, *other);
+        if (withClip)
+            std::swap(document.clip, *otherClip);
+    };
+    swap();
+    session.host.document.undo.Record(label, swap);
+}
+
+// Puts `clip` in place of the document's as one undo step.
+void ReplaceClip(WindowSession& session, const std::string& label, std::shared_ptr<const SkeletonClip> clip)
+{
+    auto other = std::make_shared<std::shared_ptr<const SkeletonClip>>(std::move(clip));
+    Document& document = session.document;
+    std::swap(document.clip, *other);
+    session.host.document.undo.Record(label, [&document, other] { std::swap(document.clip, *other); });
 }
 }  // namespace
 
@@ -55,9 +75,19 @@ void BindInView(WindowSession& session)
         message += "; " + note;
     }
     PrintLine(BindStagesText(outcome));
-    ReplaceBindings(session, "Bind", std::move(outcome.bindings));
+    // The test motion goes with the binding when there is no clip yet.
+    std::shared_ptr<const SkeletonClip> clip;
+    if (!session.document.clip) {
+        const MotionOutcome motion = TestMotionFor(session.host.document.skeleton);
+        clip = motion.clip;
+        if (!motion.problem.empty())
+            PrintProblem("no test motion to play: " + motion.problem);
+    }
+    ReplaceBindings(session, "Bind", std::move(outcome.bindings), clip);
     ShowMessage(session, message);
     RepaintView(session);
+    if (clip)
+        PlayDocumentClip(session);
 }
 
 void UnbindAll(WindowSession& session)
@@ -78,4 +108,33 @@ void UnbindAll(WindowSession& session)
     ReplaceBindings(session, "Unbind", std::move(kept));
     ShowMessage(session, "Unbound " + Counted(bound, "mesh", "meshes"));
     RepaintView(session);
+}
+
+void TestMotionInView(WindowSession& session)
+{
+    const MotionOutcome outcome = TestMotionFor(session.host.document.skeleton);
+    if (!outcome.problem.empty()) {
+        Complain(session, "cannot make the test motion: " + outcome.problem);
+        return;
+    }
+    PrintText(MotionText(outcome));
+    ReplaceClip(session, "Test motion", outcome.clip);
+    PlayDocumentClip(session);
+}
+
+void ApplyMotionInView(WindowSession& session)
+{
+    const std::wstring path = AskMotionToOpen(session.frame);
+    if (path.empty())
+        return;
+    ShowMessage(session, "Reading " + Utf8(path) + "...");
+    UpdateWindow(session.statusBar);
+    const MotionOutcome outcome = MotionFromFile(path, session.host.document.skeleton);
+    if (!outcome.problem.empty()) {
+        Complain(session, "cannot use the motion '" + Utf8(path) + "': " + outcome.problem);
+        return;
+    }
+    PrintText(MotionText(outcome));
+    ReplaceClip(session, "Apply motion", outcome.clip);
+    PlayDocumentClip(session);
 }

@@ -18,5 +18,18 @@ void FitSkeletonInView(WindowSession& session);
 void BindInView(WindowSession& session);
 
 // Unbind: every binding taken away, one step of the undo history
-// ("Unbind"); nothing when nothing is bound.
+// ("Unbind"); nothing when nothing is bound. The clip stays.
 void UnbindAll(WindowSession& session);
+
+// Test motion (T): the built-in test motion made for the document's
+// skeleton and put in the document as its clip, one step of the undo
+// history ("Test motion"), then played. After Bind, a document without a
+// clip gets it in the same step as the binding, and plays it: the first
+// thing seen after binding is the skin moving.
+void TestMotionInView(WindowSession& session);
+
+// Apply motion...: a BVH file chosen in the Open dialog, put on the
+// document's skeleton (SkeletonMotion.h) as its clip, one step of the undo
+// history ("Apply motion"), then played. A file that cannot be read or put
+// on the skeleton gets a message box, and the document stays as it was.
+void ApplyMotionInView(WindowSession& session);

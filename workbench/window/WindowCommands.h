@@ -22,6 +22,11 @@ enum WindowCommand : int {
     kCommandPose,
     kCommandRestPose,
     kCommandShowWeights,
+    kCommandApplyMotion,
+    kCommandTestMotion,
+    kCommandPlayPause,
+    kCommandNextFrame,
+    kCommandPreviousFrame,
 };
 
 // Room for the view types' commands from kCommandFirstViewType on, below
