@@ -53,8 +53,28 @@ if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
   exit 1
 fi
 
+# A quantized character fitted and bound, and a GLB saved as glTF beside
+# someone else's .bin and copied elsewhere, by the workbench tests (beside
+# the workbench, in quantized/, keep/ and keep-elsewhere/).
+if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
+    --gtest_filter=QuantizedMesh.IsFittedAndBoundLikeTheSameMeshInFloats:RoundTrip.SavingLeavesOtherFilesBesideTheDocumentAlone \
+    >"$out/kept.txt" 2>&1; then
+  echo "the quantized and kept documents failed:"
+  cat "$out/kept.txt"
+  exit 1
+fi
+
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  "$bin/quantized/quantized.gltf" "$bin/keep/keep.gltf" \
+  "$bin/keep-elsewhere/copy.gltf" \
   "$bin/bound/bound.gltf" "$bin/bound/bound.glb" \
   "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf" \
   "$bin/round-trip/source/rich.gltf" "$bin/round-trip/saved.gltf" "$bin/round-trip/again.gltf" \
   --allow DATA_URI_GLB "$bin/round-trip/saved.glb"
+
+# The quantized character's node scales and moves its positions back; bound,
+# the node keeps that transform (so that an unbound copy stays in place) and
+# its skin's inverse bind matrices carry it, as a skinned mesh's readers
+# ignore the node's: the validator warns of the transform it ignores.
+node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  --allow NODE_SKINNED_MESH_LOCAL_TRANSFORMS "$bin/quantized/quantized-bound.gltf"

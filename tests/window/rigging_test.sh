@@ -51,10 +51,10 @@ wait_for_line '^Status: Fitted a skeleton$' && pass "Ctrl+F fitted a skeleton, e
 skeleton_shown() { [ "$(joints_in_view "$1")" -gt 100 ]; }
 settle fitted skeleton_shown && pass "the fitted skeleton is drawn over the mesh" || fail "no joints drawn after Ctrl+F"
 window_picture fitted fitted-window
-# The hip stands between the legs, where they part (0.92 m up: the
-# character is 1.75 m tall), the left hand at the left wrist (+0.7 m).
-near "$joint" 0 0.912 fitted && pass "the hip's joint is drawn where the legs part" || fail "no joint at the hip"
-near "$joint" 0.702 1.4 fitted && pass "the left hand's joint is drawn at the wrist" || fail "no joint at the left wrist"
+# The hip stands in the pelvis between the tops of the thighs (0.86 m up:
+# the character is 1.75 m tall), the left hand at the left wrist (+0.7 m).
+near "$joint" 0 0.859 fitted && pass "the hip's joint is drawn between the tops of the thighs" || fail "no joint at the hip"
+near "$joint" 0.700 1.392 fitted && pass "the left hand's joint is drawn at the wrist" || fail "no joint at the left wrist"
 
 xdotool key ctrl+z
 wait_for_line '^Status: Undid Create Skeleton$' && pass "Ctrl+Z undid the fit in one step" || fail "no undo line"
@@ -67,8 +67,8 @@ settle redone skeleton_shown && pass "Ctrl+Y gives the skeleton back" || fail "n
 # units (x right, y up), as the batch fit places it: the shoulder (lShldr's
 # joint), the elbow (lForearm's) and the wrist (lHand's); the middle of the
 # forearm, and of the hand (which reaches to 0.875).
-shoulder_x=0.160 shoulder_y=1.400 elbow_x=0.431 elbow_y=1.400
-rest_mid_x=0.5665 hand_x=0.790
+shoulder_x=0.145 shoulder_y=1.397 elbow_x=0.456 elbow_y=1.397
+rest_mid_x=0.578 hand_x=0.790
 turned() {  # x y: the point turned about the shoulder, as "x y"
   awk -v x="$1" -v y="$2" -v sx="$shoulder_x" -v sy="$shoulder_y" 'BEGIN {
     c = cos(-60 * atan2(0, -1) / 180); s = sin(-60 * atan2(0, -1) / 180)
@@ -149,7 +149,7 @@ hot_near() {  # u v shot: pixels near the hot end of the ramp (weights of about 
 }
 weights_shown() {
   [ "$(mesh_pixels "$1")" -eq 0 ] && [ "$(hot_near "$posed_mid_x" "$posed_mid_y" "$1")" -gt 60 ] \
-    && [ "$(count_colour "$cold" $(($(px -0.5665) - 5)) $(($(py 1.4) - 5)) 11 11 "$1")" -gt 60 ]
+    && [ "$(count_colour "$cold" $(($(px -0.578) - 5)) $(($(py 1.4) - 5)) 11 11 "$1")" -gt 60 ]
 }
 xdotool key alt+r; sleep 0.4; xdotool key w; sleep 0.4
 wait_for_line '^Status: Showing weights of lForearm$' && pass "Rig > Show weights names the bone shown, lForearm" \
@@ -158,7 +158,7 @@ settle weights weights_shown && pass "the mesh is coloured by weight: the left f
   || fail "weights not shown: $(mesh_pixels weights) pixels of plain fill, $(hot_near "$posed_mid_x" "$posed_mid_y" weights) hot at the forearm"
 window_picture weights weights-window
 # A click on a joint, with no drag, selects its bone: the hip's weights.
-xdotool mousemove "$(px 0)" "$(py 0.912)"; sleep 0.2; xdotool click 1
+xdotool mousemove "$(px 0)" "$(py 0.859)"; sleep 0.2; xdotool click 1
 wait_for_line '^Status: Selected hip, a root: no parent to turn; weights of hip$' \
   && pass "a click on the hip's joint selects it, and the status line names the weights shown" \
   || fail "no 'Selected hip' line"

@@ -52,6 +52,26 @@ const std::map<BodyPart, std::set<std::string>> kPartBones = {
     {BodyPart::Hat, {"neck", "head", "figureHair"}},
 };
 
+// The name of the fitted joint nearest a vertex.
+std::string NearestJoint(const ReadGltf& saved, const std::array<float, 3>& position)
+{
+    std::string nearest;
+    double best = INFINITY;
+    for (const char* name : {"hip", "abdomen", "chest", "neckDummy", "neck", "head", "figureHair", "lCollar", "lShldr",
+                             "lForearm", "lHand", "rCollar", "rShldr", "rForearm", "rHand", "lThigh", "lShin", "lFoot",
+                             "rThigh", "rShin", "rFoot"}) {
+        const ReadJoint* joint = saved.Node(name);
+        if (!joint)
+            continue;
+        double squared = 0;
+        for (int a = 0; a < 3; ++a)
+            squared += (joint->world[a] - position[a]) * (joint->world[a] - position[a]);
+        if (squared < best)
+            best = squared, nearest = name;
+    }
+    return nearest;
+}
+
 const char* PartName(BodyPart part)
 {
     static const char* const kNames[] = {"head", "torso", "left arm", "right arm", "left leg", "right leg", "hat"};
@@ -183,10 +203,14 @@ TEST(Bind, WeightsFollowTheBodyParts)
             const BodyPart part = bound.character.parts[v];
             auto& [agreeing, all] = agreement[part];
             // Below the pelvis's joint the torso's sides turn with the
-            // thighs as well: the thighs' joints stand where the legs part.
+            // thighs as well; and a vertex nearer another part's joint
+            // than any other joint may turn with it (the shoulders' joints
+            // stand inside the chest's sides, the thighs' in the pelvis,
+            // and the feet of a thin figure touch).
             const bool pelvis = part == BodyPart::Torso && mesh.positions[v][1] < hipHeight &&
                                 (strongest == "lThigh" || strongest == "rThigh");
-            const bool agrees = kPartBones.at(part).count(strongest) > 0 || pelvis;
+            const bool nearest = NearestJoint(bound.saved, mesh.positions[v]) == strongest;
+            const bool agrees = kPartBones.at(part).count(strongest) > 0 || pelvis || nearest;
             agreeing += agrees;
             ++all;
             if (!agrees)

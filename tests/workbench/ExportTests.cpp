@@ -50,7 +50,7 @@ const Case kCases[] = {
 
 // The End Sites of figureHair, lHand, rHand, lFoot and rFoot, worked out by
 // hand: each leaf's world position plus its segment again. The front view's
-// bones stand where the README's tree puts them (lForearm (5.5, 7.6, 0) to
+// bones stand where the workbench page's tree puts them (lForearm (5.5, 7.6, 0) to
 // lHand (8, 7.6, 0): the End Site at (10.5, 7.6, 0)); the back view's hip
 // stands at (-1, 3, 0) turned half round, so every x is the front's negated.
 struct EndSitesByHand {

@@ -1,6 +1,6 @@
 // The workbench's command line, parsed in-process: what each option sets, the
 // one-line message and exit code of every kind of malformed input, and the
-// README's option list, which must be the one the option table makes.
+// workbench page's option list, which must be the one the option table makes.
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST(WorkbenchOptions, FaultsNameAHostMethodAndHowItMisbehaves)
 }
 
 namespace {
-// One option as the README lists it, written out here rather than taken from
+// One option as the workbench page lists it, written out here rather than taken from
 // the option table that ParseOptions searches: its synopsis, arguments that
 // use it, and what it must set, which the defaults do not already hold.
 struct OptionCase {
@@ -232,7 +232,7 @@ TEST(WorkbenchOptions, EveryOptionDoesWhatTheReadmeSaysAndIsInTheHelp)
         const char after = usage[at + 3 + synopsis.size()];
         EXPECT_TRUE(after == ' ' || after == '\n') << "followed by '" << after << "'";
     }
-    // The table holds these options, in the README's order, and no others.
+    // The table holds these options, in the page's order, and no others.
     std::vector<std::string> tableNames;
     for (const OptionRow& row : OptionTable())
         tableNames.push_back(row.name);
@@ -244,12 +244,13 @@ TEST(WorkbenchOptions, EveryOptionDoesWhatTheReadmeSaysAndIsInTheHelp)
         EXPECT_NE(usage.find(line + "\n"), std::string::npos) << line;
 }
 
-// The README lists the options between two marker lines; the list must be
-// the one the table makes (on a mismatch, paste the expected text there).
-TEST(WorkbenchOptions, TheReadmeListsTheOptionsOfTheTable)
+// The workbench's page (docs/workbench.md) lists the options between two
+// marker lines; the list must be the one the table makes (on a mismatch,
+// paste the expected text there).
+TEST(WorkbenchOptions, TheWorkbenchPageListsTheOptionsOfTheTable)
 {
-    std::ifstream file(TARSIVEN_README, std::ios::binary);
-    ASSERT_TRUE(file) << "cannot read " << TARSIVEN_README;
+    std::ifstream file(TARSIVEN_OPTIONS_PAGE, std::ios::binary);
+    ASSERT_TRUE(file) << "cannot read " << TARSIVEN_OPTIONS_PAGE;
     std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::string begin = "<!-- options: made by OptionsMarkdown() in workbench/Options.cpp -->\n";
     const std::string end = "<!-- end of options -->";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -51,7 +52,12 @@ std::string MeshGltf(const std::vector<double>& stored, int type, bool normalize
         positions.append(stride - 3 * ComponentBytes(type), '\0');
     }
     const std::string index(reinterpret_cast<const char*>(indices.data()), indices.size() * 4);
-    nlohmann::json accessor = {{"bufferView", 0}, {"componentType", type}, {"count", stored.size() / 3}, {"type", "VEC3"}};
+    // POSITION's bounds, as stored (glTF asks for them).
+    std::vector<double> low(3, INFINITY), high(3, -INFINITY);
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        low[i % 3] = std::min(low[i % 3], stored[i]), high[i % 3] = std::max(high[i % 3], stored[i]);
+    nlohmann::json accessor = {{"bufferView", 0}, {"componentType", type}, {"count", stored.size() / 3},
+                               {"type", "VEC3"},   {"min", low},          {"max", high}};
     if (normalized)
         accessor["normalized"] = true;
     nlohmann::json node = {{"name", "Character"}, {"mesh", 0}, {"scale", {scale[0], scale[1], scale[2]}},
@@ -153,7 +159,7 @@ TEST(QuantizedMesh, IsFittedAndBoundLikeTheSameMeshInFloats)
         stored.push_back(q);
         snapped.push_back(q * kStep + translation[i % 3]);
     }
-    const CaseFolder folder(L"quantized");
+    const CaseFolder folder(L"quantized", CaseFolder::kKeptForTheValidator);
     WriteText(folder / L"quantized.gltf", MeshGltf(stored, kShort, false, character.indices, scale, translation));
     WriteText(folder / L"floats.gltf", MeshGltf(snapped, kFloat, false, character.indices, unit, none));
     const WorkbenchRun quantized = RunWorkbench({L"--open", folder / L"quantized.gltf", L"--fit", L"--bind", L"--gltf",

@@ -427,7 +427,7 @@ TEST(RoundTrip, ARichDocumentKeepsEverythingItHad)
 // the same.
 TEST(RoundTrip, SavingLeavesOtherFilesBesideTheDocumentAlone)
 {
-    const CaseFolder folder(L"keep");
+    const CaseFolder folder(L"keep", CaseFolder::kKeptForTheValidator);
     WriteText(folder / L"character.gltf", CharacterGltf(MakeCharacter({"average", 1.75, 1.0, 1.0, false})));
     const WorkbenchRun glb = RunWorkbench({L"--open", folder / L"character.gltf", L"--glb", folder / L"keep.glb"});
     ASSERT_EQ(glb.exitCode, 0u) << glb.err;
@@ -449,7 +449,7 @@ TEST(RoundTrip, SavingLeavesOtherFilesBesideTheDocumentAlone)
                                                          L"keep.gltf"}));
 
     // keep.gltf names keep-1.bin: saved into a folder that holds another keep-1.bin, it is copied as keep-1-1.bin.
-    const CaseFolder elsewhere(L"keep-elsewhere");
+    const CaseFolder elsewhere(L"keep-elsewhere", CaseFolder::kKeptForTheValidator);
     WriteText(elsewhere / L"keep-1.bin", someoneElses);
     const WorkbenchRun copied = RunWorkbench({L"--open", folder / L"keep.gltf", L"--gltf", elsewhere / L"copy.gltf"});
     ASSERT_EQ(copied.exitCode, 0u) << copied.err;

@@ -43,6 +43,13 @@ std::vector<Box> Boxes(const Proportions& p, std::map<std::string, std::array<do
     }
     if (p.hat)
         boxes.push_back({0.1 * H * h, 0.2 * H * h, H - 0.08 * H, H + 0.02 * H, -0.05 * H, 0.05 * H, BodyPart::Hat});
+    if (p.wornHat)
+        boxes.push_back({-0.1 * H * h, 0.1 * H * h, H - 0.04 * H, H + 0.1 * H, -0.1 * H * h, 0.1 * H * h, BodyPart::Hat});
+    if (p.sword) {
+        const double grip = -(reach - handLength / 2);
+        boxes.push_back({grip - 0.004 * H, grip + 0.004 * H, shoulder - 0.5 * H, shoulder + 0.06 * H, -0.015 * H,
+                         0.015 * H, BodyPart::Sword});
+    }
     const double hipY = crotch + 0.05 * H, wrist = reach - handLength;
     joints = {
         {"hip", {0, hipY, 0}},
@@ -72,11 +79,40 @@ std::vector<Box> Boxes(const Proportions& p, std::map<std::string, std::array<do
 }
 }  // namespace
 
+namespace {
+// A box as a closed piece of its own: eight corners, twelve triangles wound
+// outwards.
+void AddClosedBox(const Box& b, TestCharacter& character)
+{
+    const std::uint32_t first = static_cast<std::uint32_t>(character.parts.size());
+    for (int corner = 0; corner < 8; ++corner) {
+        character.positions.insert(character.positions.end(),
+                                   {static_cast<float>(corner & 1 ? b.x1 : b.x0), static_cast<float>(corner & 2 ? b.y1 : b.y0),
+                                    static_cast<float>(corner & 4 ? b.z1 : b.z0)});
+        character.parts.push_back(b.part);
+    }
+    // Each face's corners counter-clockwise seen from outside.
+    const std::uint32_t faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+    for (const auto& f : faces)
+        character.indices.insert(character.indices.end(), {first + f[0], first + f[1], first + f[2], first + f[0],
+                                                           first + f[2], first + f[3]});
+}
+}  // namespace
+
 TestCharacter MakeCharacter(const Proportions& proportions)
 {
     TestCharacter character;
     character.height = proportions.height;
-    const std::vector<Box> boxes = Boxes(proportions, character.joints);
+    std::vector<Box> boxes = Boxes(proportions, character.joints);
+    // Pieces of their own: every box of a robot, and a sword.
+    for (std::size_t b = boxes.size(); b-- > 0;)
+        if (proportions.robot || boxes[b].part == BodyPart::Sword ||
+            (proportions.wornHat && boxes[b].part == BodyPart::Hat)) {
+            AddClosedBox(boxes[b], character);
+            boxes.erase(boxes.begin() + b);
+        }
+    if (boxes.empty())
+        return character;
     const double voxel = proportions.height / proportions.voxelsTall;
     // The voxel grid covers every box, with a border.
     double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};

@@ -9,11 +9,14 @@
 // T-posed humanoid characters made by the tests, as glTF has them: y up,
 // facing +z, one unit a metre, the character's left on +x. Each is one
 // closed, connected mesh (the surface of a union of boxes, filled into
-// voxels (a hundredth of the height unless asked otherwise)), each vertex labelled with its body
-// part, and each has its own joints, where the tool's bones belong, worked
-// out from its proportions.
+// voxels (a hundredth of the height unless asked otherwise)), or a robot of
+// separate closed boxes, each vertex labelled with its body part, and each
+// has its own joints, where the tool's bones belong, worked out from its
+// proportions. A hat floats beside the head, or is worn on it (a closed
+// box of its own around the top of the head); a sword is a thin closed box
+// of its own, its grip through the right hand and its blade hanging down.
 
-enum class BodyPart { Head, Torso, LeftArm, RightArm, LeftLeg, RightLeg, Hat };
+enum class BodyPart { Head, Torso, LeftArm, RightArm, LeftLeg, RightLeg, Hat, Sword };
 
 struct Proportions {
     const char* name;
@@ -23,6 +26,9 @@ struct Proportions {
     bool hat;       // a hat floating beside the head: a piece of its own
     bool armsDown = false;  // the arms hanging beside the torso: no T-pose
     int voxelsTall = 100;   // the voxels over the height: the mesh's fineness
+    bool sword = false;     // a sword in the right hand, a piece of its own
+    bool robot = false;     // every box a closed piece of its own, not one surface
+    bool wornHat = false;   // a hat on the head, wider than it, a piece of its own
 };
 
 struct TestCharacter {

@@ -66,12 +66,22 @@ std::wstring ScratchDirectory()
     return directory;
 }
 
-CaseFolder::CaseFolder(const std::wstring& name) : m_path(ScratchDirectory() + L"\\" + name)
+CaseFolder::CaseFolder(const std::wstring& name, Place place)
+    : m_path((place == kScratch ? ScratchDirectory() + L"\\" : TestProgramDirectory()) + name), m_place(place)
 {
     CreateDirectoryW(m_path.c_str(), nullptr);
+    Empty();
 }
 
 CaseFolder::~CaseFolder()
+{
+    if (m_place == kKeptForTheValidator)
+        return;
+    Empty();
+    RemoveDirectoryW(m_path.c_str());
+}
+
+void CaseFolder::Empty() const
 {
     for (const std::wstring& name : Names()) {
         const std::wstring path = m_path + L"\\" + name;
@@ -79,7 +89,6 @@ CaseFolder::~CaseFolder()
         if (!DeleteFileW(path.c_str()))
             RemoveDirectoryW(path.c_str());
     }
-    RemoveDirectoryW(m_path.c_str());
 }
 
 std::vector<std::wstring> CaseFolder::Names() const

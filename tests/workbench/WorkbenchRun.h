@@ -20,10 +20,12 @@ std::wstring TestProgramDirectory();
 std::wstring ScratchDirectory();
 
 // A folder of its own for one case, in the scratch directory, emptied and
-// removed at the end.
+// removed at the end; or, kept for the glTF validator, beside the workbench
+// (emptied at the start, left with its files at the end).
 class CaseFolder {
 public:
-    explicit CaseFolder(const std::wstring& name);
+    enum Place { kScratch, kKeptForTheValidator };
+    explicit CaseFolder(const std::wstring& name, Place place = kScratch);
     ~CaseFolder();
     CaseFolder(const CaseFolder&) = delete;
     CaseFolder& operator=(const CaseFolder&) = delete;
@@ -33,7 +35,9 @@ public:
     std::vector<std::wstring> Names() const;
 
 private:
+    void Empty() const;
     std::wstring m_path;
+    Place m_place;
 };
 void WriteText(const std::wstring& path, const std::string& text);
 

@@ -114,8 +114,6 @@ FitOutcome RunFit(IVisualPlugin& tool, SubstituteHost& host, const Document& doc
     FitOutcome outcome = FitSkeleton(tool, host, view.view, view.viewType, document.Triangles());
     if (!outcome.fitted)
         throw WorkbenchError{kExitUsage, "cannot fit a skeleton: " + outcome.problem};
-    if (!outcome.unplaced.empty())
-        PrintProblem(UnplacedJointsText(outcome));
     return outcome;
 }
 

@@ -45,11 +45,11 @@ struct ParseState {
 };
 
 // One option of the workbench. This table drives the parsing, the --help
-// text and the README's option list (checked by a test).
+// text and the option list of docs/workbench.md (checked by a test).
 struct OptionRow {
     const char* name;    // "--view"
     const char* value;   // what its value is called ("N"), or null for a switch
-    std::string effect;  // one sentence; `backticks` mark code in the README
+    std::string effect;  // one sentence; `backticks` mark code in the option list
     void (*apply)(const std::wstring& value, Options& options, ParseState& state);
 };
 const std::vector<OptionRow>& OptionTable();
@@ -62,7 +62,7 @@ Options ParseOptions(const std::vector<std::wstring>& arguments);
 // The --help text.
 std::string UsageText();
 
-// The README's table of options, in Markdown.
+// The option list of docs/workbench.md, in Markdown.
 std::string OptionsMarkdown();
 
 // "--fail list": the host methods that can be told to fail, one a line, and

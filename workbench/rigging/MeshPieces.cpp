@@ -70,31 +70,3 @@ std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t
     }
     return pieces;
 }
-
-TriangleMesh LargestPiece(const TriangleMesh& mesh)
-{
-    std::size_t count = 0;
-    const std::vector<std::uint32_t> pieces = ConnectedPieces(mesh, count);
-    TriangleMesh largest;
-    if (count == 0)
-        return largest;
-    std::vector<std::size_t> sizes(count, 0);
-    for (std::uint32_t piece : pieces)
-        ++sizes[piece];
-    const std::uint32_t chosen =
-        static_cast<std::uint32_t>(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
-    std::vector<std::uint32_t> newIndex(mesh.vertices.size(), UINT32_MAX);
-    for (std::size_t t = 0; t < pieces.size(); ++t) {
-        if (pieces[t] != chosen)
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t v = mesh.triangles[3 * t + k];
-            if (newIndex[v] == UINT32_MAX) {
-                newIndex[v] = static_cast<std::uint32_t>(largest.vertices.size());
-                largest.vertices.push_back(mesh.vertices[v]);
-            }
-            largest.triangles.push_back(newIndex[v]);
-        }
-    }
-    return largest;
-}

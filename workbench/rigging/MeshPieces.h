@@ -10,7 +10,3 @@
 // to one piece. Returns each triangle's piece, numbered from 0, and the
 // number of pieces.
 std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t& pieceCount);
-
-// The piece with the most triangles (the first of equals), as a mesh of its
-// own; empty for a mesh without triangles.
-TriangleMesh LargestPiece(const TriangleMesh& mesh);

@@ -63,6 +63,8 @@ void TogglePoseMode(WindowSession& session)
 {
     PoseState& state = FollowDocument(session);
     state.posing = !state.posing;
+    if (state.posing)
+        session.editingJoints = false;
     ShowMessage(session, state.posing ? "Pose mode: drag a joint to turn its parent bone; Escape for the rest pose"
                                       : "Pose mode off: the left button is the tool's again");
 }

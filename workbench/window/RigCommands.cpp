@@ -48,12 +48,7 @@ void FitSkeletonInView(WindowSession& session)
         Complain(session, "cannot fit a skeleton: " + outcome.problem);
         return;
     }
-    if (outcome.unplaced.empty()) {
-        ShowMessage(session, "Fitted a skeleton");
-    } else {
-        PrintProblem(UnplacedJointsText(outcome));
-        ShowMessage(session, "Fitted a skeleton; " + UnplacedJointsText(outcome));
-    }
+    ShowMessage(session, outcome.facesAway ? "Fitted a skeleton; " + FacingText(outcome) : "Fitted a skeleton");
     RepaintView(session);
 }
 

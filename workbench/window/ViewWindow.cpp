@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "JointEditing.h"
 #include "PoseMode.h"
 #include "PrintLine.h"
 #include "Text.h"
@@ -19,6 +20,8 @@ struct ViewState {
     bool dragging = false;  // the left button is held: the tool's drag
     bool turning = false;   // the left button is held in pose mode: a bone turns
     JointTurn turn;         // the turn under way, while turning
+    bool movingJoint = false;  // the left button is held in joint editing: a joint moves
+    JointMove move;         // the move under way, while moving a joint
     bool panning = false;   // the middle button is held: the hand moves the view
     POINT panFrom{};        // the pixel the last pan move started from
 };
@@ -109,6 +112,22 @@ void CancelDrag(HWND hwnd, ViewState& state, const char* why)
     RepaintView(*state.session);
 }
 
+// Ends a joint's move: kept as one undo step, or (cancelled) put back.
+void StopJointMove(HWND hwnd, ViewState& state, bool keep)
+{
+    if (!state.movingJoint)
+        return;
+    state.movingJoint = false;
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (keep)
+        EndJointMove(*state.session, state.move);
+    else
+        CancelJointMove(*state.session, state.move);
+    RepaintView(*state.session);
+    RefreshStatus(*state.session);
+}
+
 // Ends a bone's turn where it is: the pose keeps it.
 void StopTurn(HWND hwnd, ViewState& state)
 {
@@ -155,9 +174,18 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 return 0;  // the hand is moving the view: no drag meanwhile
             EndPan(hwnd, state);  // the middle button's release was lost
         }
-        if (state.dragging || state.turning)
+        if (state.dragging || state.turning || state.movingJoint)
             return 0;  // a second press before the release: the drag goes on
         SyncCamera(session, hwnd);
+        if (session.editingJoints) {
+            // Joint editing: the press takes a joint, and the tool hears nothing.
+            if (BeginJointMove(session, CameraFor(session, hwnd), x, y, (wParam & MK_SHIFT) != 0, state.move)) {
+                state.movingJoint = true;
+                SetCapture(hwnd);
+                RepaintView(session);
+            }
+            return 0;
+        }
         if (FollowDocument(session).posing) {
             // Pose mode: the press takes a joint, and the tool hears nothing.
             if (BeginTurn(session, CameraFor(session, hwnd), x, y, state.turn)) {
@@ -188,6 +216,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             TurnTo(session, CameraFor(session, hwnd), state.turn, x, y);
             RepaintView(session);
         }
+        if (state.movingJoint) {
+            MoveJointTo(session, CameraFor(session, hwnd), state.move, x, y);
+            RepaintView(session);
+        }
         if (state.dragging) {
             SyncCamera(session, hwnd);
             SendDrag(session.tool, session.host, session.view, ScreenPoint{x, y});
@@ -197,6 +229,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         if (state.turning) {
             StopTurn(hwnd, state);
+            return 0;
+        }
+        if (state.movingJoint) {
+            StopJointMove(hwnd, state, true);
             return 0;
         }
         if (!state.dragging)
@@ -210,6 +246,10 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MBUTTONDOWN:
         if (state.turning) {
             StopTurn(hwnd, state);
+            return 0;
+        }
+        if (state.movingJoint) {
+            StopJointMove(hwnd, state, false);
             return 0;
         }
         if (state.dragging) {
@@ -226,6 +266,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_RBUTTONDOWN:
         StopTurn(hwnd, state);
+        StopJointMove(hwnd, state, false);
         CancelDrag(hwnd, state, "a second button was pressed");
         return 0;
     case WM_MOUSEWHEEL: {
@@ -247,6 +288,8 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         if (state.dragging) {
             CancelDrag(hwnd, state, "Escape");
+        } else if (state.movingJoint) {
+            StopJointMove(hwnd, state, false);
         } else if (FollowDocument(session).posing || FollowDocument(session).playback.clip) {
             StopTurn(hwnd, state);
             SendMessageW(session.frame, WM_COMMAND, kCommandRestPose, 0);
@@ -255,6 +298,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hwnd) {
             StopTurn(hwnd, state);
+            StopJointMove(hwnd, state, false);
             CancelDrag(hwnd, state, "the view lost the mouse");
             state.panning = false;
         }
@@ -304,13 +348,14 @@ void FrameAll(WindowSession& session)
 bool ViewIsDragging(HWND viewWindow)
 {
     auto* state = reinterpret_cast<ViewState*>(GetWindowLongPtrW(viewWindow, GWLP_USERDATA));
-    return state && (state->dragging || state->turning);
+    return state && (state->dragging || state->turning || state->movingJoint);
 }
 
 void CancelViewDrag(HWND viewWindow, const char* why)
 {
     if (auto* state = reinterpret_cast<ViewState*>(GetWindowLongPtrW(viewWindow, GWLP_USERDATA))) {
         StopTurn(viewWindow, *state);
+        StopJointMove(viewWindow, *state, false);
         CancelDrag(viewWindow, *state, why);
     }
 }

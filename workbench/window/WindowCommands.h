@@ -22,6 +22,7 @@ enum WindowCommand : int {
     kCommandPose,
     kCommandRestPose,
     kCommandShowWeights,
+    kCommandEditJoints,
     kCommandApplyMotion,
     kCommandTestMotion,
     kCommandPlayPause,

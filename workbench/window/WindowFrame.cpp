@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DocumentFile.h"
+#include "JointEditing.h"
 #include "MotionPlayer.h"
 #include "PoseMode.h"
 #include "PrintLine.h"
@@ -66,6 +67,7 @@ HMENU BuildMenu()
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), L"&View");
     HMENU rig = CreatePopupMenu();
     AppendMenuW(rig, MF_STRING, kCommandFitSkeleton, L"&Fit skeleton\tCtrl+F");
+    AppendMenuW(rig, MF_STRING, kCommandEditJoints, L"&Edit joints\tJ");
     AppendMenuW(rig, MF_STRING, kCommandBind, L"&Bind with automatic weights\tCtrl+B");
     AppendMenuW(rig, MF_STRING, kCommandUnbind, L"&Unbind");
     AppendMenuW(rig, MF_SEPARATOR, 0, nullptr);
@@ -102,6 +104,7 @@ void UpdateMenu(WindowSession& session)
     const PoseState& posing = FollowDocument(session);
     EnableMenuItem(menu, kCommandUnbind, MF_BYCOMMAND | (session.document.bindings.empty() ? MF_GRAYED : MF_ENABLED));
     CheckMenuItem(menu, kCommandPose, MF_BYCOMMAND | (posing.posing ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(menu, kCommandEditJoints, MF_BYCOMMAND | (session.editingJoints ? MF_CHECKED : MF_UNCHECKED));
     EnableMenuItem(menu, kCommandRestPose, MF_BYCOMMAND | (posing.pose.AtRest() ? MF_GRAYED : MF_ENABLED));
     CheckMenuItem(menu, kCommandShowWeights, MF_BYCOMMAND | (posing.showWeights ? MF_CHECKED : MF_UNCHECKED));
     const UINT clip = session.document.clip ? MF_ENABLED : MF_GRAYED;
@@ -150,6 +153,7 @@ bool WaitsForTheDrag(int command)
     case kCommandUnbind:
     case kCommandPose:
     case kCommandRestPose:
+    case kCommandEditJoints:
     case kCommandApplyMotion:
     case kCommandTestMotion:
     case kCommandPlayPause:
@@ -197,6 +201,8 @@ void OnCommand(WindowSession& session, int command)
         BindInView(session);
     } else if (command == kCommandUnbind) {
         UnbindAll(session);
+    } else if (command == kCommandEditJoints) {
+        ToggleJointEditing(session);
     } else if (command == kCommandPose) {
         TogglePoseMode(session);
     } else if (command == kCommandRestPose) {
@@ -369,9 +375,9 @@ HACCEL CreateFrameShortcuts()
         {FCONTROL | FVIRTKEY, 'S', kCommandSave},   {FCONTROL | FSHIFT | FVIRTKEY, 'S', kCommandSaveAs},
         {FVIRTKEY, 'S', kCommandSnap},              {FVIRTKEY, VK_HOME, kCommandFrameAll},
         {FCONTROL | FVIRTKEY, 'F', kCommandFitSkeleton}, {FCONTROL | FVIRTKEY, 'B', kCommandBind},
-        {FVIRTKEY, 'P', kCommandPose},              {FVIRTKEY, 'T', kCommandTestMotion},
-        {FVIRTKEY, VK_SPACE, kCommandPlayPause},    {FVIRTKEY, VK_RIGHT, kCommandNextFrame},
-        {FVIRTKEY, VK_LEFT, kCommandPreviousFrame},
+        {FVIRTKEY, 'P', kCommandPose},              {FVIRTKEY, 'J', kCommandEditJoints},
+        {FVIRTKEY, 'T', kCommandTestMotion},        {FVIRTKEY, VK_SPACE, kCommandPlayPause},
+        {FVIRTKEY, VK_RIGHT, kCommandNextFrame},    {FVIRTKEY, VK_LEFT, kCommandPreviousFrame},
     };
     for (const ViewType& type : OfferedViewTypes())
         if (type.number >= 0 && type.number <= 9)

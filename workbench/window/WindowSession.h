@@ -35,6 +35,7 @@ struct WindowSession {
     bool framedToDocument = false;
     bool showBoneNames = true;
     PoseState posing;  // pose mode, the pose and the weights shown (PoseMode.h)
+    bool editingJoints = false;  // Rig > Edit joints: the left button moves joints (JointEditing.h)
 
     std::wstring documentPath;        // where the document was last saved or opened from; empty before
     std::uint64_t savedRevision = 0;  // the undo history's revision when it was

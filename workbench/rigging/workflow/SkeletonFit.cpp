@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "HumanoidFit.h"
+#include "JointPlacement.h"
 #include "Text.h"
 #include "ToolEvents.h"
 #include "ViewSetup.h"
@@ -16,24 +17,6 @@ constexpr double kHandReach = 0.7, kVerticalReach = 0.48;
 // Whole working units stay exact in a float below 2^24; the box keeps clear of that.
 constexpr double kLargestWorkingCoordinate = 8388608.0;
 
-// The bone's joint, moved to `target` in the world: its offset from its
-// parent's joint, in the parent's frame.
-void MoveJoint(HostBone& bone, const Vector3& target)
-{
-    const Matrix4 parent = bone.parent ? bone.parent->World() : Matrix4();
-    const double offset[3] = {static_cast<double>(target.x) - parent.m[12], static_cast<double>(target.y) - parent.m[13],
-                              static_cast<double>(target.z) - parent.m[14]};
-    // Row-vector convention: offset = local * block, and the block's rows
-    // (a turn, scaled) stand at right angles, so local = offset * block^T,
-    // each row divided by its squared length.
-    for (int r = 0; r < 3; ++r) {
-        const float* row = &parent.m[4 * r];
-        const double lengthSquared = static_cast<double>(row[0]) * row[0] + static_cast<double>(row[1]) * row[1] +
-                                     static_cast<double>(row[2]) * row[2];
-        bone.local.m[12 + r] =
-            static_cast<float>((offset[0] * row[0] + offset[1] * row[1] + offset[2] * row[2]) / lengthSquared);
-    }
-}
 }  // namespace
 
 FitOutcome FitSkeleton(IVisualPlugin& tool, SubstituteHost& host, std::int16_t view, std::int16_t viewType,
@@ -49,12 +32,12 @@ FitOutcome FitSkeleton(IVisualPlugin& tool, SubstituteHost& host, std::int16_t v
         outcome.problem = "a skeleton is fitted in the front or back view (the tool measures its box along x and y)";
         return outcome;
     }
-    const TriangleMesh body = LargestPiece(mesh);
-    const HumanoidFit fit = FitHumanoid(body, type->right, type->up, type->towardsViewer);
+    const HumanoidFit fit = FitHumanoid(mesh, type->right, type->up, type->towardsViewer);
     if (!fit.problem.empty()) {
         outcome.problem = fit.problem;
         return outcome;
     }
+    outcome.facesAway = fit.facesAway;
     // The box, in the view's plane, then in working units.
     const double width = (fit.right - fit.left) / (2 * kHandReach), height = (fit.top - fit.bottom) / (2 * kVerticalReach);
     const double centreU = (fit.left + fit.right) / 2, centreV = (fit.bottom + fit.top) / 2;
@@ -93,33 +76,23 @@ FitOutcome FitSkeleton(IVisualPlugin& tool, SubstituteHost& host, std::int16_t v
     outcome.boxWidth = static_cast<float>(std::trunc(width * scale) / scale);
     outcome.boxHeight = static_cast<float>(std::trunc(height * scale) / scale);
     // Parents first, as the tool made them: each joint moves with its own target.
-    for (std::size_t b = bonesBefore; b < bones.size(); ++b) {
-        HostBone& bone = *bones[b];
-        for (const FittedJoint& joint : fit.joints) {
-            if (joint.name != bone.boneName)
-                continue;
-            if (joint.placed)
-                MoveJoint(bone, joint.position);
-            else
-                outcome.unplaced.push_back(joint.name);
-        }
-    }
+    for (std::size_t b = bonesBefore; b < bones.size(); ++b)
+        for (const FittedJoint& joint : fit.joints)
+            if (joint.name == bones[b]->boneName)
+                PlaceJoint(*bones[b], joint.position);
     outcome.fitted = true;
     return outcome;
 }
 
-std::string UnplacedJointsText(const FitOutcome& outcome)
+std::string FacingText(const FitOutcome& outcome)
 {
-    std::string text = "joints not placed (left where the template put them):";
-    for (std::size_t i = 0; i < outcome.unplaced.size(); ++i)
-        text += (i ? ", " : " ") + outcome.unplaced[i];
-    return text;
+    return outcome.facesAway ? "the character faces away from the view: its left is on the view's left" : "";
 }
 
 std::string FitText(const FitOutcome& outcome)
 {
     std::string text = "Fitted a skeleton: box " + Decimal(outcome.boxWidth) + " x " + Decimal(outcome.boxHeight) + "\n";
-    if (!outcome.unplaced.empty())
-        text += "  " + UnplacedJointsText(outcome) + "\n";
+    if (outcome.facesAway)
+        text += "  " + FacingText(outcome) + "\n";
     return text;
 }
