@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the workbench for gestures in the front view, the top view, view type
 # 6 and the farthest drag the command line allows, each writing --gltf (and
-# the first --glb too), and a bound character, and checks every file with
+# the first --glb too), a bound character and an animated one, and checks every file with
 # the Khronos glTF validator: no errors, no warnings.
 # The validator is installed into build/node-tools by the test command before
 # any test runs (tests/tools/install-gltf-validator.sh).
@@ -31,6 +31,10 @@ run front --glb "$out/front.glb"
 run top --no-snap --view-type 1 --down 432,368 --drag 496,240
 run tools-own-turn --no-snap --view-type 6 --down 300,500 --drag 520,120
 run farthest --down 2147483647,2147483647 --drag -2147483648,-2147483648
+# An artist's character fitted, bound and given the test motion: its
+# animation in both formats.
+run animated --open "$(realpath "$source_dir/../shared/characters")/male_base_mesh.glb" --fit --bind --test-motion \
+  --glb "$out/animated.glb"
 
 # A rich document of another program, opened, given a skeleton and saved as
 # glTF and GLB by the workbench tests' round trip (which writes them beside
@@ -64,7 +68,17 @@ if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
   exit 1
 fi
 
+# An artist's character fitted, bound and given a walk, saved as an
+# animated GLB by the workbench tests (beside the workbench, in motion/).
+if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
+    --gtest_filter=MotionSaved.TheAnimatedFileSkinsAsTheWorkbenchDoes >"$out/motion.txt" 2>&1; then
+  echo "the animated character failed:"
+  cat "$out/motion.txt"
+  exit 1
+fi
+
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  "$bin/motion/animated.glb" "$out/animated.gltf" "$out/animated.glb" \
   "$bin/quantized/quantized.gltf" "$bin/keep/keep.gltf" \
   "$bin/keep-elsewhere/copy.gltf" \
   "$bin/bound/bound.gltf" "$bin/bound/bound.glb" \

@@ -151,7 +151,7 @@ std::wstring Folder(const wchar_t* name)
 // The saved animated GLB holds the motion as the workbench plays it: the
 // tests' own skinning of the file at three frames lands every vertex where
 // the workbench's skinning (the window's) puts it. The files stay beside
-// the workbench (motion/) for the glTF validator's test.
+// the workbench (motion/animated.glb) for the glTF validator's test.
 TEST(MotionSaved, TheAnimatedFileSkinsAsTheWorkbenchDoes)
 {
     const std::wstring folder = Folder(L"motion");
@@ -166,9 +166,6 @@ TEST(MotionSaved, TheAnimatedFileSkinsAsTheWorkbenchDoes)
     WrittenDocument glb = WriteGltf(document, skeletons, DocumentFormat::Glb, folder + L"\\animated.glb");
     ASSERT_EQ(glb.refusal, "");
     WriteText(folder + L"\\animated.glb", glb.bytes);
-    const WrittenDocument gltf = WriteGltf(document, skeletons, DocumentFormat::Gltf, folder + L"\\animated.gltf");
-    ASSERT_EQ(gltf.refusal, "");
-    WriteText(folder + L"\\animated.gltf", gltf.bytes);
 
     GlbLayout layout;
     const ReadGltf saved = ReadGlbBytes(glb.bytes, &layout);
