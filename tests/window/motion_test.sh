@@ -183,11 +183,13 @@ for sampler in walks[0]["samplers"]:
 CHECK
 
 # The strip: the test motion paused in four of its parts, seen from the
-# side (key 2) a notch farther out than framed, the view cut out of each.
+# side (key 2) two notches farther out than framed, so that the walk stays
+# in the view; each panel is the view cut round the character (the mesh's
+# fill), all of one size, their ground on one line.
 xdotool key 2; sleep 0.5
 lines=$(view_lines)
-xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2; xdotool click 5
-await_view_lines $((lines + 1))
+xdotool mousemove $((vx + vw / 2)) $((vy + vh / 2)); sleep 0.2; xdotool click 5; sleep 0.3; xdotool click 5
+await_view_lines $((lines + 2))
 xdotool key t
 wait_for_line '^Status: Playing Test motion \(733 frames' && pass "T plays the test motion" || fail "T did not play it"
 strip=()
@@ -198,16 +200,40 @@ for part in "arms up" "elbows bent" "squat" "walking"; do
     [ "$(parts_seen)" -gt "$count" ] && break
     sleep 0.1
   done
-  sleep 0.9
+  # Into the part's pose; the walk a step in.
+  [ "$part" = walking ] && sleep 0.6 || sleep 0.9
   xdotool key space; sleep 0.6
   name="strip-${part// /-}"
   shot "$name"
-  convert "$out/$name.png" -crop "${vw}x${vh}+${vx}+${vy}" +repage -resize 50% "$out/$name-view.png"
-  strip+=("$out/$name-view.png")
+  convert "$out/$name.png" -crop "${vw}x${vh}+${vx}+${vy}" +repage "$out/$name-view.png"
+  strip+=("$name")
   xdotool key space; sleep 0.2
 done
-convert "${strip[@]}" +append "$out/motion-strip.png" && pass "the strip of four frames: $out/motion-strip.png" \
-  || fail "the strip could not be made"
+# The mesh's box in each view ("W H X Y"); the panels are as wide as the
+# widest with a margin, and reach from above the highest to below the lowest.
+mesh_box() {
+  convert "$out/$1-view.png" -fill black +opaque "$mesh_fill" -fill white -opaque "$mesh_fill" -trim \
+    -format '%w %h %X %Y\n' info: | tr -d '+'
+}
+width=0 top=$vh bottom=0
+for name in "${strip[@]}"; do
+  read -r w h x y < <(mesh_box "$name")
+  [ "$w" -gt "$width" ] && width=$w
+  [ "$y" -lt "$top" ] && top=$y
+  [ $((y + h)) -gt "$bottom" ] && bottom=$((y + h))
+done
+margin=24 panels=()
+width=$((width + 2 * margin)); top=$((top > margin ? top - margin : 0)); bottom=$((bottom + margin))
+for name in "${strip[@]}"; do
+  read -r w h x y < <(mesh_box "$name")
+  left=$((x + w / 2 - width / 2))
+  # (Widened with white first, so that a panel at the view's edge keeps its size.)
+  convert "$out/$name-view.png" -bordercolor white -border "${width}x0" \
+    -crop "${width}x$((bottom - top))+$((left + width))+${top}" +repage "$out/$name-panel.png"
+  panels+=("$out/$name-panel.png")
+done
+convert "${panels[@]}" -bordercolor '#b0b0b0' -border 1 +append "$out/motion-strip.png" \
+  && pass "the strip of four frames: $out/motion-strip.png" || fail "the strip could not be made"
 
 finish_window n
 grep -q '^Skeleton: 21 bones$' "$out/motion.txt" && pass "the printed document holds the fitted skeleton" || fail "no 21 bones"
