@@ -450,3 +450,28 @@ TEST(MotionRetarget, MissingJointsAreNamed)
         EXPECT_NE(pair.first, "lHand");
     EXPECT_EQ(result.counterparts.size(), Schemes()[0].counterparts.size() - 1);
 }
+
+// A capture whose hips stand a hair above its feet, moved a long way: its
+// path scaled to ours would throw our skeleton beyond anything drawn or
+// saved, so the motion is refused; the same walk at a person's size is not.
+TEST(MotionRetarget, AHipPathBeyondReachIsRefused)
+{
+    const std::vector<OurJoint> ours = OurSkeleton(0);
+    for (const double scale : {1e-6, 1.0}) {
+        SCOPED_TRACE(scale);
+        Capture capture = CaptureFrom(ours, scale, Schemes()[0].rows);
+        CaptureFrame moved = capture.RestFrame();
+        moved.rootPosition = {0, 0, 1e3};
+        capture.frames.push_back(moved);
+        const Retargeting result = Retarget(capture, ours);
+        if (scale == 1.0) {
+            EXPECT_EQ(result.problem, "");
+            EXPECT_EQ(result.clip.rootShifts.size(), 2u);
+        } else {
+            EXPECT_EQ(result.problem,
+                      "the motion's hips travel more than 100000 times our skeleton's height from where they start, "
+                      "scaled to it (by 1e+06)");
+            EXPECT_TRUE(result.clip.rootShifts.empty());
+        }
+    }
+}

@@ -288,9 +288,9 @@ private:
                                                 : "'" + Shown(frame.text) + "' after the frame count, where Frame Time: should come");
         const Word seconds = Next();
         const double t = Number(seconds, "the frame time");
-        if (!(t > 0) || t > kLongestFrameSeconds)
-            Fail(seconds.line, "Frame Time: " + Shown(seconds.text) + " is not a time from 0 to " +
-                                   std::to_string(static_cast<int>(kLongestFrameSeconds)) + " seconds (0 excluded)");
+        if (!(t >= kShortestFrameSeconds) || t > kLongestFrameSeconds)
+            Fail(seconds.line, "Frame Time: " + Shown(seconds.text) + " is not a time from 0.0001 to " +
+                                   std::to_string(static_cast<int>(kLongestFrameSeconds)) + " seconds");
         m_motion.frameSeconds = t;
         ReadFrames(frameCount);
     }

@@ -28,6 +28,9 @@ constexpr std::size_t kMaxCapturedFrames = 100000;  // 55 minutes at 30 frames a
 constexpr std::size_t kMaxCapturedValues = 1u << 25;  // frames times channels
 constexpr double kLargestCapturedValue = 1e9;      // any offset, position or angle
 constexpr double kLongestFrameSeconds = 10;
+// 10,000 frames a second, beyond any capture's rate; shorter frames would
+// not keep their order as the single-precision times a glTF file holds.
+constexpr double kShortestFrameSeconds = 1e-4;
 
 // False, with the reason in `problem` and `motion` left empty, when the text is refused.
 bool ReadBvhText(const std::string& text, CapturedMotion& motion, std::string& problem);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "CaptureJointNames.h"
@@ -40,6 +41,14 @@ std::vector<double> Shares(const std::vector<Vector3d>& points)
     return along;
 }
 
+// A number for a message: its shortest form with six significant digits.
+std::string ShortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
 class Retargeter {
 public:
     Retargeter(const CapturedMotion& motion, const std::vector<SkeletonJoint>& skeleton)
@@ -69,6 +78,18 @@ public:
         for (const SkeletonJoint& joint : m_skeleton)
             clip.joints.push_back(joint.name);
         MakeFrames(clip);
+        // A file whose hips stand a hair above its feet and travel far
+        // would throw ours beyond anything drawn or saved.
+        const double size = Length(Rest(Ours("head")) - Rest(0));
+        for (const Vector3d& shift : clip.rootShifts)
+            if (!(Length(shift) <= kFarthestHipTravel * size)) {
+                result.problem = "the motion's hips travel more than " +
+                                 std::to_string(static_cast<long long>(kFarthestHipTravel)) +
+                                 " times our skeleton's height from where they start, scaled to it (by " +
+                                 ShortNumber(m_scale) + ")";
+                result.clip = MotionClip();
+                return result;
+            }
         return result;
     }
 

@@ -41,7 +41,14 @@
 // their parent. The hips' move from their place at the first frame is
 // turned the same way and scaled by the ratio of the hip heights: the
 // hips above the feet along the skeleton's up (above the shins without
-// feet; the hips-to-head distance without either).
+// feet; the hips-to-head distance without either). A path that, so
+// scaled, travels more than kFarthestHipTravel times our skeleton's
+// hips-to-head height is refused.
+
+// The hips' path, scaled to ours, stays within this many times the
+// hips-to-head height of our skeleton from its start: a hundred kilometres
+// for a person, beyond any capture, and far within single precision.
+constexpr double kFarthestHipTravel = 1e5;
 
 struct Retargeting {
     std::string problem;  // why the motion cannot be put on the skeleton, or empty
