@@ -21,11 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "BoneHeat.h"
+#include "CharacterBinding.h"
 #include "Document.h"
 #include "DocumentSkin.h"
 #include "MotionRetarget.h"
-#include "SkeletonSegments.h"
 #include "SubstituteHost.h"
 #include "TestCharacters.h"
 #include "TestMotion.h"
@@ -157,7 +156,9 @@ int main()
         rig.push_back({Vector3(static_cast<float>(joint.rest.x), static_cast<float>(joint.rest.y),
                                static_cast<float>(joint.rest.z)),
                        joint.parent});
-    const BoneHeatBinding heat = BindByBoneHeat(mesh, SkeletonSegments(rig, mesh), rig.size());
+    const CharacterBinding heat = BindCharacter({mesh}, rig);
+    if (!heat.problem.empty())
+        std::printf("binding failed: %s\n", heat.problem.c_str());
     SubstituteHost host;
     std::vector<const HostBone*> bones;
     for (std::size_t j = 0; j < skeleton.size(); ++j) {
@@ -176,7 +177,7 @@ int main()
     document.meshes.push_back(part);
     MeshBinding binding;
     binding.joints = bones;
-    binding.parts.push_back({0, heat.influences});
+    binding.parts.push_back({0, heat.influences.empty() ? std::vector<VertexInfluences>() : heat.influences[0]});
     document.bindings.push_back(binding);
     TestMotionOutcome test = MakeTestMotion(skeleton);
     const std::size_t clipFrames = test.clip.FrameCount();

@@ -48,10 +48,13 @@ if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
   exit 1
 fi
 
-# The tests' character with a hat, fitted, bound and saved as glTF and GLB
-# by the workbench tests (beside the workbench, in bound/).
+# The tests' character with a hat, fitted, bound and saved as glTF and GLB,
+# a mesh two nodes show with a skin each, one of them unbound, and the
+# artists' characters bound, saved by the workbench tests (beside the
+# workbench, in bound/).
 if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
-    --gtest_filter=Bind.FilesForTheValidator >"$out/bound.txt" 2>&1; then
+    --gtest_filter=Bind.FilesForTheValidator:Bind.UnbindingASharedMeshLeavesAValidFile:BindSharedCharacters.* \
+    >"$out/bound.txt" 2>&1; then
   echo "binding the character failed:"
   cat "$out/bound.txt"
   exit 1
@@ -68,6 +71,11 @@ if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
   exit 1
 fi
 
+# The unbound file keeps the other node's binding as its file had it: that
+# node's own transform, which its skin ignores, draws the validator's warning.
+node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  --allow NODE_SKINNED_MESH_LOCAL_TRANSFORMS "$bin/bound/unbound-shared.gltf"
+
 # An artist's character fitted, bound and given a walk, saved as an
 # animated GLB by the workbench tests (beside the workbench, in motion/).
 if ! "$runner" "$prefix" "$bin/workbench_tests.exe" --gtest_brief=1 \
@@ -81,7 +89,7 @@ node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
   "$bin/motion/animated.glb" "$out/animated.gltf" "$out/animated.glb" \
   "$bin/quantized/quantized.gltf" "$bin/keep/keep.gltf" \
   "$bin/keep-elsewhere/copy.gltf" \
-  "$bin/bound/bound.gltf" "$bin/bound/bound.glb" \
+  "$bin/bound/bound.gltf" "$bin/bound/bound.glb" "$bin"/bound/shared-*.glb \
   "$out/front.gltf" "$out/front.glb" "$out/top.gltf" "$out/tools-own-turn.gltf" "$out/farthest.gltf" \
   "$bin/round-trip/source/rich.gltf" "$bin/round-trip/saved.gltf" "$bin/round-trip/again.gltf" \
   --allow DATA_URI_GLB "$bin/round-trip/saved.glb"

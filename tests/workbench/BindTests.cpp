@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <set>
 #include <string>
@@ -49,7 +50,9 @@ const std::map<BodyPart, std::set<std::string>> kPartBones = {
     {BodyPart::RightArm, {"rCollar", "rShldr", "rForearm", "rHand"}},
     {BodyPart::LeftLeg, {"lThigh", "lShin", "lFoot"}},
     {BodyPart::RightLeg, {"rThigh", "rShin", "rFoot"}},
-    {BodyPart::Hat, {"neck", "head", "figureHair"}},
+    // The hat beside the head sees no bone: it follows the body nearest to
+    // it, the head and, under its far side, the left shoulder.
+    {BodyPart::Hat, {"neck", "head", "figureHair", "lCollar", "lShldr"}},
 };
 
 // The name of the fitted joint nearest a vertex.
@@ -359,6 +362,95 @@ TEST(Bind, NothingToBindIsRefused)
     }
 }
 
+// Unbinding a mesh that another node shows under a skin of its own, which
+// stays (that node's own transform moves it, which its skin ignores: the
+// workbench cannot redo such a binding): the unbound node gets a copy of
+// the mesh without influences, the same accessors, and the other node keeps
+// the mesh with its JOINTS_0 and WEIGHTS_0, so that no skin and mesh
+// disagree. The file goes beside the workbench (bound/unbound-shared.gltf)
+// for the glTF validator's test; a mesh both nodes unbind is stripped once.
+TEST(Bind, UnbindingASharedMeshLeavesAValidFile)
+{
+    const std::wstring folder = TestProgramDirectory() + L"bound";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CaseFolder work(L"bind-unbind-shared");
+    const BoundCharacter bound = BindCharacter(kAverage, work);
+    ASSERT_EQ(bound.run.exitCode, 0u) << bound.run.err;
+    nlohmann::json shared = nlohmann::json::parse(bound.savedText);
+    std::size_t meshNode = 0;
+    while (!shared["nodes"][meshNode].contains("mesh"))
+        ++meshNode;
+    nlohmann::json copy = shared["nodes"][meshNode];
+    copy["name"] = "Copy";
+    copy["translation"] = {0.5, 0.0, 0.0};
+    shared["skins"].push_back(shared["skins"][copy["skin"].get<std::size_t>()]);
+    copy["skin"] = shared["skins"].size() - 1;
+    shared["nodes"].push_back(copy);
+    shared["scenes"][0]["nodes"].push_back(shared["nodes"].size() - 1);
+    WriteText(work / L"shared.gltf", shared.dump());
+
+    const WorkbenchRun run =
+        RunWorkbench({L"--open", work / L"shared.gltf", L"--unbind", L"--gltf", folder + L"\\unbound-shared.gltf"});
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_NE(run.out.find("\nUnbound 1 mesh\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "workbench: node " + std::to_string(shared["nodes"].size() - 1) +
+                           "'s mesh stays bound as the file has it: its skin places it elsewhere than its node's own "
+                           "transform does\n");
+    const nlohmann::json saved = nlohmann::json::parse(ReadFileText(folder + L"\\unbound-shared.gltf"));
+    const nlohmann::json& unbound = saved["nodes"][meshNode];
+    const nlohmann::json& kept = saved["nodes"][shared["nodes"].size() - 1];
+    EXPECT_FALSE(unbound.contains("skin"));
+    ASSERT_TRUE(kept.contains("skin"));
+    const std::size_t keptMesh = kept["mesh"].get<std::size_t>(), unboundMesh = unbound["mesh"].get<std::size_t>();
+    ASSERT_NE(unboundMesh, keptMesh);
+    const nlohmann::json& keptAttributes = saved["meshes"][keptMesh]["primitives"][0]["attributes"];
+    const nlohmann::json& unboundAttributes = saved["meshes"][unboundMesh]["primitives"][0]["attributes"];
+    EXPECT_EQ(keptAttributes, shared["meshes"][keptMesh]["primitives"][0]["attributes"]);
+    EXPECT_FALSE(unboundAttributes.contains("JOINTS_0"));
+    EXPECT_FALSE(unboundAttributes.contains("WEIGHTS_0"));
+    EXPECT_EQ(unboundAttributes["POSITION"], keptAttributes["POSITION"]);
+
+    // Both nodes unbound (the copy's own transform gone): the one mesh,
+    // stripped, and no copy.
+    shared["nodes"].back().erase("translation");
+    WriteText(work / L"both.gltf", shared.dump());
+    const WorkbenchRun both = RunWorkbench({L"--open", work / L"both.gltf", L"--unbind", L"--gltf", work / L"both-out.gltf"});
+    ASSERT_EQ(both.exitCode, 0u) << both.err;
+    EXPECT_NE(both.out.find("\nUnbound 2 meshes\n"), std::string::npos) << both.out;
+    const nlohmann::json bothSaved = nlohmann::json::parse(ReadFileText(work / L"both-out.gltf"));
+    EXPECT_EQ(bothSaved["meshes"].size(), shared["meshes"].size());
+    for (const nlohmann::json& node : bothSaved["nodes"])
+        EXPECT_FALSE(node.contains("skin"));
+    EXPECT_FALSE(bothSaved["meshes"][keptMesh]["primitives"][0]["attributes"].contains("JOINTS_0"));
+}
+
+// Unbinding and binding again gives the very same weights, byte for byte:
+// in one run (--unbind --bind), and through a file saved unbound.
+TEST(Bind, RebindingAfterUnbindingGivesTheSameWeights)
+{
+    CaseFolder folder(L"bind-rebind");
+    const BoundCharacter bound = BindCharacter(kAverage, folder);
+    ASSERT_EQ(bound.run.exitCode, 0u) << bound.run.err;
+    const WorkbenchRun again = RunWorkbench(
+        {L"--open", folder / L"bound.gltf", L"--unbind", L"--bind", L"--gltf", folder / L"again.gltf"});
+    ASSERT_EQ(again.exitCode, 0u) << again.err;
+    const WorkbenchRun unbound =
+        RunWorkbench({L"--open", folder / L"bound.gltf", L"--unbind", L"--gltf", folder / L"unbound.gltf"});
+    ASSERT_EQ(unbound.exitCode, 0u) << unbound.err;
+    const WorkbenchRun rebound =
+        RunWorkbench({L"--open", folder / L"unbound.gltf", L"--bind", L"--gltf", folder / L"rebound.gltf"});
+    ASSERT_EQ(rebound.exitCode, 0u) << rebound.err;
+    const ReadGltf::MeshNode& first = bound.saved.meshNodes.at(0);
+    for (const wchar_t* name : {L"again.gltf", L"rebound.gltf"}) {
+        SCOPED_TRACE(std::string(name, name + std::wcslen(name)));
+        const ReadGltf saved = ReadGltfText(ReadFileText(folder / name));
+        const ReadGltf::MeshNode& mesh = saved.meshNodes.at(0);
+        ASSERT_EQ(mesh.joints.size(), first.joints.size());
+        EXPECT_EQ(0, std::memcmp(mesh.joints.data(), first.joints.data(), first.joints.size() * 8));
+        EXPECT_EQ(0, std::memcmp(mesh.weights.data(), first.weights.data(), first.weights.size() * 16));
+    }
+}
+
 // The character with a hat, bound and saved as .gltf and .glb beside the
 // workbench (bound/), for the glTF validator's test to read.
 TEST(Bind, FilesForTheValidator)
@@ -435,9 +527,9 @@ TEST(Bind, AFlawedMeshIsStillBound)
         }
         ASSERT_NEAR(sum, 1.0f, 2e-7f) << "vertex " << v;
     }
-    // The isolated vertex in the chest follows a bone of the torso.
+    // The isolated vertex in the chest takes the weights of the surface
+    // nearest to it: a bone of the torso's is the heaviest.
     const ReadGltf::Skin& skin = saved.skins.at(static_cast<std::size_t>(mesh.skin));
-    EXPECT_EQ(mesh.weights[first][0], 1.0f);
     EXPECT_TRUE(kPartBones.at(BodyPart::Torso).count(skin.joints.at(mesh.joints[first][0])))
         << skin.joints.at(mesh.joints[first][0]);
 }

@@ -16,71 +16,9 @@
 #include "InfluenceChoice.h"
 #include "SkeletonSegments.h"
 #include "TriangleTree.h"
+#include "MeshFixtures.h"
 
 namespace {
-BoneSegment Bone(Vector3 from, Vector3 to, std::uint16_t joint)
-{
-    BoneSegment bone;
-    bone.from = from;
-    bone.to = to;
-    bone.joint = joint;
-    return bone;
-}
-
-// A box's surface around `centre`, `cells` quads along each side, each quad
-// split into four triangles about its centre, so the mesh is as symmetric as
-// the box. The corners sit on a lattice of half cells; a coordinate is
-// centre + half * (k - cells) / cells, which mirrors exactly about the centre.
-TriangleMesh Box(std::array<double, 3> centre, std::array<double, 3> half, std::array<int, 3> cells)
-{
-    TriangleMesh mesh;
-    std::map<std::array<int, 3>, std::uint32_t> index;
-    auto vertex = [&](std::array<int, 3> k) {
-        const auto found = index.find(k);
-        if (found != index.end())
-            return found->second;
-        float p[3];
-        for (int a = 0; a < 3; ++a)
-            p[a] = static_cast<float>(centre[a] + half[a] * (k[a] - cells[a]) / cells[a]);
-        mesh.vertices.emplace_back(p[0], p[1], p[2]);
-        return index[k] = static_cast<std::uint32_t>(mesh.vertices.size() - 1);
-    };
-    for (int axis = 0; axis < 3; ++axis) {
-        const int b = (axis + 1) % 3, c = (axis + 2) % 3;
-        for (int side : {0, 2 * cells[axis]})
-            for (int i = 0; i < cells[b]; ++i)
-                for (int j = 0; j < cells[c]; ++j) {
-                    auto at = [&](int di, int dj) {
-                        std::array<int, 3> k{};
-                        k[axis] = side, k[b] = 2 * i + di, k[c] = 2 * j + dj;
-                        return vertex(k);
-                    };
-                    const std::uint32_t middle = at(1, 1);
-                    const std::uint32_t ring[4] = {at(0, 0), at(2, 0), at(2, 2), at(0, 2)};
-                    for (int q = 0; q < 4; ++q)
-                        mesh.triangles.insert(mesh.triangles.end(), {middle, ring[q], ring[(q + 1) % 4]});
-                }
-    }
-    return mesh;
-}
-
-void Append(TriangleMesh& mesh, const TriangleMesh& more)
-{
-    const auto offset = static_cast<std::uint32_t>(mesh.vertices.size());
-    mesh.vertices.insert(mesh.vertices.end(), more.vertices.begin(), more.vertices.end());
-    for (std::uint32_t corner : more.triangles)
-        mesh.triangles.push_back(corner + offset);
-}
-
-std::uint32_t VertexAt(const TriangleMesh& mesh, float x, float y, float z)
-{
-    for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v)
-        if (mesh.vertices[v].x == x && mesh.vertices[v].y == y && mesh.vertices[v].z == z)
-            return v;
-    ADD_FAILURE() << "no vertex at (" << x << ", " << y << ", " << z << ")";
-    return 0;
-}
-
 float WeightOf(const VertexInfluences& influences, std::uint16_t joint)
 {
     for (std::size_t k = 0; k < kMaxInfluences; ++k)
@@ -216,12 +154,13 @@ TEST(BoneHeatInfluences, TheFourHeaviestScaledToOne)
     }
 }
 
-// Which bone each vertex is bound to. Box A, [0,1]³, has its bone along y at
-// x = 1/2; box B, from x = 5/4 to 3, has its bone at x = 11/8. A's right face
-// is 3/8 from B's bone but sees it only through B's left face, so it takes
-// its own bone, 1/2 away. Beside a box with a point bone on either side, the
-// bottom face's middle sees neither through the box and takes the nearer.
-TEST(BoneHeatVisibility, AVertexTakesTheNearestBoneItSees)
+// Which bone a point of the surface is bound to. Box A, [0,1]³, has its
+// bone along y at x = 1/2; box B, from x = 5/4 to 3, has its bone at
+// x = 11/8. A's right face is 3/8 from B's bone but sees it only through B's
+// left face, so it takes its own bone, 1/2 away. Beside a box with a point
+// bone on either side, the bottom face's middle sees neither through the box
+// and takes the nearer, saying it saw none.
+TEST(BoneHeatVisibility, APointTakesTheNearestBoneItSees)
 {
     TriangleMesh twoBoxes = Box({0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, {2, 2, 2});
     Append(twoBoxes, Box({2.125, 0.5, 0.5}, {0.875, 0.5, 0.5}, {2, 2, 2}));
@@ -237,27 +176,30 @@ TEST(BoneHeatVisibility, AVertexTakesTheNearestBoneItSees)
         Vector3 vertex;
         std::uint32_t segment;
         double distance;
+        bool sees;
     };
     const Case cases[] = {
-        {"A's right face: B's bone is nearer, behind B's wall", twoBoxes, twoBones, {1, 0.5f, 0.5f}, 0, 0.5},
-        {"A's left face", twoBoxes, twoBones, {0, 0.5f, 0.5f}, 0, 0.5},
-        {"B's left face", twoBoxes, twoBones, {1.25f, 0.5f, 0.5f}, 1, 0.125},
-        {"left face: sees the left bone", oneBox, pointBones, {0, 0.5f, 0.5f}, 0, 1},
-        {"right face: sees the right bone", oneBox, pointBones, {1, 0.5f, 0.5f}, 1, 1.5},
-        {"bottom face: sees neither, takes the nearer", oneBox, pointBones, {0.5f, 0.5f, 0}, 0, std::sqrt(2.5)},
+        {"A's right face: B's bone is nearer, behind B's wall", twoBoxes, twoBones, {1, 0.5f, 0.5f}, 0, 0.5, true},
+        {"A's left face", twoBoxes, twoBones, {0, 0.5f, 0.5f}, 0, 0.5, true},
+        {"B's left face", twoBoxes, twoBones, {1.25f, 0.5f, 0.5f}, 1, 0.125, true},
+        {"left face: sees the left bone", oneBox, pointBones, {0, 0.5f, 0.5f}, 0, 1, true},
+        {"right face: sees the right bone", oneBox, pointBones, {1, 0.5f, 0.5f}, 1, 1.5, true},
+        {"bottom face: sees neither, takes the nearer", oneBox, pointBones, {0.5f, 0.5f, 0}, 0, std::sqrt(2.5), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TriangleTree tree(c.mesh);
-        const std::vector<bool> look(c.mesh.vertices.size(), true);
-        const SeenBones seen = NearestSeenBones(c.mesh, tree, c.bones, look, MeshSize(c.mesh));
         const std::uint32_t v = VertexAt(c.mesh, c.vertex.x, c.vertex.y, c.vertex.z);
-        ASSERT_EQ(seen.first[v + 1] - seen.first[v], 1u);
-        EXPECT_EQ(seen.chosen[seen.first[v]], c.segment);
-        EXPECT_EQ(seen.distance[v], c.distance);
+        const SeenBones seen = NearestSeenBones({Eigen::Vector3d(c.vertex.x, c.vertex.y, c.vertex.z)}, {v}, {true},
+                                                tree, c.bones, MeshSize(c.mesh));
+        ASSERT_EQ(seen.first.size(), 2u);
+        ASSERT_EQ(seen.first[1] - seen.first[0], 1u);
+        EXPECT_EQ(seen.chosen[0], c.segment);
+        EXPECT_EQ(seen.distance[0], c.distance);
+        EXPECT_EQ(seen.sees[0], c.sees);
     }
-    // Every vertex of A sees only A's bone, so A's heat is 1 all over it.
-    const BoneHeatBinding binding = BindByBoneHeat(twoBoxes, twoBones, 2);
+    // Every point of A sees only A's bone, so A's heat is 1 all over it.
+    const BoneHeatBinding binding = BindByBoneHeat(twoBoxes, twoBones, {-1, -1});
     ASSERT_EQ(binding.problem, "");
     ExpectExactly(binding.influences[VertexAt(twoBoxes, 1, 0.5f, 0.5f)], {0, 0, 0, 0}, {1, 0, 0, 0});
 }
@@ -312,7 +254,8 @@ TEST(BoneHeat, MirroredMeshAndBonesGiveMirroredWeights)
                                             Bone({-0.5f, 0, 0}, {0.5f, 0, 0}, 2),
                                             Bone({0.5f, 0, 0}, {1.5f, 0, 0}, 1)};
     const std::uint16_t mirrorJoint[3] = {1, 0, 2};
-    const BoneHeatBinding binding = BindByBoneHeat(box, bones, 3);
+    // The middle joint is the parent of the other two.
+    const BoneHeatBinding binding = BindByBoneHeat(box, bones, {2, 2, -1});
     ASSERT_EQ(binding.problem, "");
     ASSERT_EQ(binding.influences.size(), box.vertices.size());
     for (std::uint32_t v = 0; v < box.vertices.size(); ++v) {
@@ -342,10 +285,13 @@ TEST(BoneHeat, WeightsOfAChainInALongBoxKeepTheRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<RigJoint> joints;
-        for (float x : c.jointsAlongX)
-            joints.push_back({{x, 0, 0}, static_cast<int>(joints.size()) - 1});
+        std::vector<int> parents;
+        for (float x : c.jointsAlongX) {
+            parents.push_back(static_cast<int>(joints.size()) - 1);
+            joints.push_back({{x, 0, 0}, parents.back()});
+        }
         const std::vector<BoneSegment> bones = SkeletonSegments(joints, box);
-        const BoneHeatBinding binding = BindByBoneHeat(box, bones, joints.size());
+        const BoneHeatBinding binding = BindByBoneHeat(box, bones, parents);
         ASSERT_EQ(binding.problem, "");
         ASSERT_EQ(binding.influences.size(), box.vertices.size());
         std::size_t shared = 0;
@@ -361,57 +307,59 @@ TEST(BoneHeat, WeightsOfAChainInALongBoxKeepTheRules)
 }
 
 // Bad input never crashes: a vertex in no triangle, or only in triangles of
-// no area, takes its nearest bone alone; a non-manifold edge just adds its
-// cotangents; input that cannot be bound says why and binds nothing.
+// no area, has no surface of its own and takes the weights of the surface
+// where it is nearest (here, the box's end face's middle vertex); a
+// non-manifold edge just adds its cotangents; input that cannot be bound
+// says why and binds nothing.
 TEST(BoneHeat, BadInputGetsADefinedAnswer)
 {
     struct Case {
         const char* name;
-        std::function<void(TriangleMesh&, std::vector<BoneSegment>&, std::size_t&)> change;
+        std::function<void(TriangleMesh&, std::vector<BoneSegment>&, std::vector<int>&)> change;
         bool problem;
-        // Vertices bound to their nearest bone alone: the right one's joint 1
-        // beyond x = 0, else the left one's joint 0.
-        std::vector<Vector3> nearestBoneOnly;
+        // Vertices with no surface of their own: each takes the weights of
+        // the box's vertex at x = 1 (beyond x = 0), else at x = -1, on its axis.
+        std::vector<Vector3> alone;
     };
+    using Bones = std::vector<BoneSegment>;
+    using Parents = std::vector<int>;
     const Case cases[] = {
-        {"a vertex in no triangle",
-         [](TriangleMesh& m, std::vector<BoneSegment>&, std::size_t&) { m.vertices.emplace_back(3, 0, 0); }, false,
+        {"a vertex in no triangle", [](TriangleMesh& m, Bones&, Parents&) { m.vertices.emplace_back(3, 0, 0); }, false,
          {{3, 0, 0}}},
         {"a triangle of no area",
-         [](TriangleMesh& m, std::vector<BoneSegment>&, std::size_t&) {
+         [](TriangleMesh& m, Bones&, Parents&) {
              Append(m, TriangleMesh{{{-3, 0, 0}, {-2.5f, 0, 0}, {-2, 0, 0}}, {0, 1, 2}});
          },
          false, {{-3, 0, 0}, {-2.5f, 0, 0}, {-2, 0, 0}}},
         {"a fin on one of the box's edges: three triangles there",
-         [](TriangleMesh& m, std::vector<BoneSegment>&, std::size_t&) {
+         [](TriangleMesh& m, Bones&, Parents&) {
              const std::uint32_t a = VertexAt(m, 0, 0.5f, 0.5f), b = VertexAt(m, 0.5f, 0.5f, 0.5f);
              m.vertices.emplace_back(0.25f, 1.5f, 1.5f);
              m.triangles.insert(m.triangles.end(), {a, b, static_cast<std::uint32_t>(m.vertices.size() - 1)});
          },
          false, {}},
         {"a triangle repeating a corner",
-         [](TriangleMesh& m, std::vector<BoneSegment>&, std::size_t&) { m.triangles.insert(m.triangles.end(), {0, 0, 1}); },
-         false, {}},
-        {"no bones", [](TriangleMesh&, std::vector<BoneSegment>& b, std::size_t&) { b.clear(); }, true, {}},
+         [](TriangleMesh& m, Bones&, Parents&) { m.triangles.insert(m.triangles.end(), {0, 0, 1}); }, false, {}},
+        {"no bones", [](TriangleMesh&, Bones& b, Parents&) { b.clear(); }, true, {}},
         {"a vertex not a number",
-         [](TriangleMesh& m, std::vector<BoneSegment>&, std::size_t&) { m.vertices[5].y = std::numeric_limits<float>::quiet_NaN(); }, true, {}},
+         [](TriangleMesh& m, Bones&, Parents&) { m.vertices[5].y = std::numeric_limits<float>::quiet_NaN(); }, true, {}},
         {"a bone at infinity",
-         [](TriangleMesh&, std::vector<BoneSegment>& b, std::size_t&) { b[1].to.x = std::numeric_limits<float>::infinity(); }, true, {}},
+         [](TriangleMesh&, Bones& b, Parents&) { b[1].to.x = std::numeric_limits<float>::infinity(); }, true, {}},
         {"a corner past the vertices",
-         [](TriangleMesh& m, std::vector<BoneSegment>&, std::size_t&) {
+         [](TriangleMesh& m, Bones&, Parents&) {
              m.triangles.insert(m.triangles.end(), {0, 1, static_cast<std::uint32_t>(m.vertices.size())});
          },
          true, {}},
-        {"a bone's joint past the joints",
-         [](TriangleMesh&, std::vector<BoneSegment>&, std::size_t& jointCount) { jointCount = 1; }, true, {}},
+        {"a bone's joint past the joints", [](TriangleMesh&, Bones&, Parents& p) { p = {-1}; }, true, {}},
+        {"a parent past the joints", [](TriangleMesh&, Bones&, Parents& p) { p[1] = 2; }, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TriangleMesh mesh = Box({0, 0, 0}, {1, 0.5, 0.5}, {4, 2, 2});
-        std::vector<BoneSegment> bones = {Bone({-0.75f, 0, 0}, {0, 0, 0}, 0), Bone({0, 0, 0}, {0.75f, 0, 0}, 1)};
-        std::size_t jointCount = 2;
-        c.change(mesh, bones, jointCount);
-        const BoneHeatBinding binding = BindByBoneHeat(mesh, bones, jointCount);
+        Bones bones = {Bone({-0.75f, 0, 0}, {0, 0, 0}, 0), Bone({0, 0, 0}, {0.75f, 0, 0}, 1)};
+        Parents parents = {-1, 0};
+        c.change(mesh, bones, parents);
+        const BoneHeatBinding binding = BindByBoneHeat(mesh, bones, parents);
         if (c.problem) {
             EXPECT_NE(binding.problem, "");
             EXPECT_TRUE(binding.influences.empty());
@@ -421,11 +369,15 @@ TEST(BoneHeat, BadInputGetsADefinedAnswer)
         ASSERT_EQ(binding.influences.size(), mesh.vertices.size());
         for (std::uint32_t v = 0; v < mesh.vertices.size(); ++v) {
             SCOPED_TRACE("vertex " + std::to_string(v));
-            ExpectValid(binding.influences[v], jointCount);
+            ExpectValid(binding.influences[v], parents.size());
         }
-        for (const Vector3& p : c.nearestBoneOnly) {
-            const std::uint16_t nearestJoint = p.x > 0 ? 1 : 0;
-            ExpectExactly(binding.influences[VertexAt(mesh, p.x, p.y, p.z)], {nearestJoint, 0, 0, 0}, {1, 0, 0, 0});
+        for (const Vector3& p : c.alone) {
+            const VertexInfluences& alone = binding.influences[VertexAt(mesh, p.x, p.y, p.z)];
+            const VertexInfluences& end = binding.influences[VertexAt(mesh, p.x > 0 ? 1.0f : -1.0f, 0, 0)];
+            EXPECT_EQ(alone.joints, end.joints);
+            for (std::size_t k = 0; k < kMaxInfluences; ++k)
+                EXPECT_NEAR(alone.weights[k], end.weights[k], 1e-6) << "slot " << k;
+            EXPECT_EQ(alone.joints[0], p.x > 0 ? 1u : 0u);
         }
     }
 }

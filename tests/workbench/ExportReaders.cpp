@@ -167,9 +167,10 @@ void Elements(const JsonValue& json, const std::vector<std::vector<unsigned char
     const std::vector<unsigned char>& bytes = buffers.at(static_cast<size_t>(view["buffer"].Number()));
     const size_t elements = static_cast<size_t>(accessor["count"].Number());
     Need(elements == 0 || offset + stride * (elements - 1) + sizeof(Element) <= bytes.size(), "accessor beyond its buffer");
-    out.resize(elements);
+    const size_t first = out.size();  // appended to what `out` holds
+    out.resize(first + elements);
     for (size_t e = 0; e < elements; ++e)
-        std::memcpy(&out[e], bytes.data() + offset + stride * e, sizeof(Element));
+        std::memcpy(&out[first + e], bytes.data() + offset + stride * e, sizeof(Element));
 }
 
 ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>* binaryChunk)
@@ -291,15 +292,17 @@ ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>*
         read.node = gltf.nodes[i].name;
         if (const JsonValue* skin = (*nodes)[i].Find("skin"))
             read.skin = static_cast<int>(skin->Number());
-        const JsonValue& attributes =
-            json["meshes"][static_cast<size_t>(mesh->Number())]["primitives"][0]["attributes"];
-        // Quantized positions (KHR_mesh_quantization) are left unread.
-        if (json["accessors"][static_cast<size_t>(attributes["POSITION"].Number())]["componentType"].Number() == 5126)
-            Elements(json, buffers, attributes["POSITION"], 5126, "VEC3", read.positions);
-        if (const JsonValue* joints = attributes.Find("JOINTS_0"))
-            Elements(json, buffers, *joints, 5123, "VEC4", read.joints);
-        if (const JsonValue* weights = attributes.Find("WEIGHTS_0"))
-            Elements(json, buffers, *weights, 5126, "VEC4", read.weights);
+        for (const JsonValue& primitive : json["meshes"][static_cast<size_t>(mesh->Number())]["primitives"].items) {
+            const JsonValue& attributes = primitive["attributes"];
+            // Quantized positions (KHR_mesh_quantization) are left unread.
+            if (json["accessors"][static_cast<size_t>(attributes["POSITION"].Number())]["componentType"].Number() ==
+                5126)
+                Elements(json, buffers, attributes["POSITION"], 5126, "VEC3", read.positions);
+            if (const JsonValue* joints = attributes.Find("JOINTS_0"))
+                Elements(json, buffers, *joints, 5123, "VEC4", read.joints);
+            if (const JsonValue* weights = attributes.Find("WEIGHTS_0"))
+                Elements(json, buffers, *weights, 5126, "VEC4", read.weights);
+        }
         gltf.meshNodes.push_back(read);
     }
     if (const JsonValue* animations = json.Find("animations"))

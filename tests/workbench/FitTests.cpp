@@ -282,8 +282,12 @@ TEST(Fit, OpenMeshesFitAndArmsDownAreRefused)
     EXPECT_TRUE(down.host.document.skeleton.Bones().empty());
 }
 
+// The fine character's voxels over its height.
+constexpr int kFineVoxelsTall = 340;
+
 // The characters the window's tests open, written beside the workbench
-// (characters/): the average one with a hat beside its head.
+// (characters/): the average one with a hat beside its head, and a fine one.
+
 TEST(Fit, CharactersForTheWindowTests)
 {
     const std::wstring folder = TestProgramDirectory() + L"characters\\";
@@ -293,6 +297,13 @@ TEST(Fit, CharactersForTheWindowTests)
     const std::string text = CharacterGltf(MakeCharacter(withHat));
     WriteText(folder + L"character.gltf", text);
     EXPECT_EQ(ReadFileText(folder + L"character.gltf"), text);
+    // A fine one, about 200,000 triangles, whose binding takes long enough
+    // to be watched and cancelled.
+    Proportions fine = kAverage;
+    fine.voxelsTall = kFineVoxelsTall;
+    const std::string fineText = CharacterGltf(MakeCharacter(fine));
+    WriteText(folder + L"fine-character.gltf", fineText);
+    EXPECT_EQ(ReadFileText(folder + L"fine-character.gltf"), fineText);
 }
 
 namespace {

@@ -199,6 +199,7 @@ const OptionCase kOptionCases[] = {
     {"--no-up", {L"--no-up"}, [](const Options& o) { return !o.gesture.buttonUp; }},
     {"--fit", {L"--fit"}, [](const Options& o) { return o.fit && o.gesture.skipped; }},
     {"--bind", {L"--bind"}, [](const Options& o) { return o.bind && o.gesture.skipped; }},
+    {"--unbind", {L"--unbind"}, [](const Options& o) { return o.unbind && !o.bind && o.gesture.skipped; }},
     {"--motion FILE", {L"--motion", L"walk.bvh"}, [](const Options& o) { return o.motionPath == L"walk.bvh"; }},
     {"--test-motion", {L"--test-motion"}, [](const Options& o) { return o.testMotion; }},
     {"--frame N", {L"--test-motion", L"--svg", L"p.svg", L"--frame", L"12"}, [](const Options& o) { return o.frame == 12; }},

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@
 #include "WorkbenchWindow.h"
 
 namespace {
+// A binding quicker than this says nothing while it runs; a longer one says
+// how far it is this often.
+constexpr std::chrono::seconds kQuietBinding{1};
+
 // COM for the tool's automation and the script engines, for the whole run.
 class ComApartment {
 public:
@@ -118,10 +123,21 @@ FitOutcome RunFit(IVisualPlugin& tool, SubstituteHost& host, const Document& doc
 }
 
 // Binds the document's meshes to its skeletons; nothing to bind ends the
-// run as a malformed request does.
+// run as a malformed request does. A binding that takes longer than a
+// second says on stderr how far it is, once a second.
 void RunBind(SubstituteHost& host, Document& document)
 {
-    BindOutcome outcome = BindAutomaticWeights(document, host.document.skeleton);
+    BindControl control;
+    const auto start = std::chrono::steady_clock::now();
+    auto nextReport = start + kQuietBinding;
+    control.report = [&nextReport](double done) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextReport)
+            return;
+        nextReport = now + kQuietBinding;
+        PrintProblem("binding with automatic weights: " + std::to_string(static_cast<int>(done * 100)) + "% done");
+    };
+    BindOutcome outcome = BindAutomaticWeights(document, host.document.skeleton, control);
     if (!outcome.problem.empty())
         throw WorkbenchError{kExitUsage, "cannot bind: " + outcome.problem};
     for (const std::string& note : outcome.notes)
@@ -145,6 +161,17 @@ void RunMotion(SubstituteHost& host, Document& document, const Options& options)
                                              std::to_string(frames - 1)};
     document.clip = outcome.clip;
     PrintText(MotionText(outcome));
+}
+
+// Takes the document's bindings away, but those the workbench could not
+// redo, which stay with a line saying so.
+void RunUnbind(Document& document)
+{
+    UnbindOutcome outcome = Unbound(document);
+    for (const std::string& note : outcome.notes)
+        PrintProblem(note);
+    document.bindings = std::move(outcome.bindings);
+    PrintLine("Unbound " + Counted(outcome.unbound, "mesh", "meshes"));
 }
 
 int Run(Options options)
@@ -232,6 +259,8 @@ int Run(Options options)
             PrintText(FitText(RunFit(tool, host, document, options.gesture)) + "\n");
             options.gesture.fitted = true;
         }
+        if (options.unbind)
+            RunUnbind(document);
         if (options.bind) {
             RunBind(host, document);
             options.gesture.bound = true;

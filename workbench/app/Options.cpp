@@ -193,6 +193,10 @@ const std::vector<OptionRow>& OptionTable()
          "bind the opened document's meshes to its skeletons with automatic weights (after `--fit`, when given; see "
          "Binding a character); the saved glTF or GLB then carries the skins and weights",
          [](const std::wstring&, Options& o, ParseState&) { o.bind = true; }},
+        {"--unbind", nullptr,
+         "take the opened document's bindings away, as Rig > Unbind does (before `--bind`, when given); the saved "
+         "glTF or GLB then carries no skin for those meshes",
+         [](const std::wstring&, Options& o, ParseState&) { o.unbind = true; }},
         {"--motion", "FILE",
          "read a BVH motion file and put it on the document's skeleton (after `--fit` and `--bind`, when given; see "
          "docs/motion.md): its joints matched to ours by name, its rest pose to ours, its hips' path scaled to ours; "
@@ -276,7 +280,7 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
     if (options.frame >= 0 && options.svgPath.empty())
         Malformed("--frame picks the frame the picture shows: give --svg");
     // An opened document is the run's subject: a gesture runs on it only when asked for.
-    if ((!options.openPath.empty() || options.fit || options.bind) && !state.ownButtonDown)
+    if ((!options.openPath.empty() || options.fit || options.unbind || options.bind) && !state.ownButtonDown)
         options.gesture.skipped = true;
     return options;
 }

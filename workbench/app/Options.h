@@ -32,6 +32,7 @@ struct Options {
     std::wstring openPath;  // empty: start with an empty document
     bool window = false;   // open the interactive window instead of replaying the gesture
     bool fit = false;      // fit a skeleton to the document's character
+    bool unbind = false;   // take the document's bindings away (before binding)
     bool bind = false;     // bind the document's meshes to its skeletons
     std::wstring motionPath;  // a BVH file to put on the skeleton; empty for none
     bool testMotion = false;  // the built-in test motion on the skeleton

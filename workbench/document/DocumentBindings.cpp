@@ -151,18 +151,28 @@ std::vector<MeshBinding> ReadBindings(const Json& document, const std::vector<Do
             binding.keptReason = "its joints do not stand where its skin binds them (a file saved in a pose)";
         else if (placement && !SamePlacement(*placement, worlds[n]))
             binding.keptReason = "its skin places it elsewhere than its node's own transform does";
+        // A binding that places the mesh where its node's own transform does
+        // places it exactly so, as that node unbound would be placed: binding
+        // it again gives the very same weights.
+        const bool byNode = binding.keptReason.empty();
         for (const PartInfluences& bound : binding.parts) {
             MeshPart& part = meshes[bound.part];
-            part.placement = placement ? *placement : skinning[0];
+            part.placement = byNode ? worlds[n] : placement ? *placement : skinning[0];
             for (std::size_t v = 0; v < part.positions.size(); ++v) {
                 const Vector3 raw = part.positions[v];
                 double world[3] = {0, 0, 0};
-                const VertexInfluences& influence = bound.influences[v];
-                for (std::size_t k = 0; k < kMaxInfluences; ++k) {
-                    const NodeMatrix& m = skinning[influence.joints[k]];
-                    const double w = influence.weights[k];
+                if (byNode) {
+                    const NodeMatrix& m = worlds[n];
                     for (int c = 0; c < 3; ++c)
-                        world[c] += w * (raw.x * m[c] + raw.y * m[4 + c] + raw.z * m[8 + c] + m[12 + c]);
+                        world[c] = raw.x * m[c] + raw.y * m[4 + c] + raw.z * m[8 + c] + m[12 + c];
+                } else {
+                    const VertexInfluences& influence = bound.influences[v];
+                    for (std::size_t k = 0; k < kMaxInfluences; ++k) {
+                        const NodeMatrix& m = skinning[influence.joints[k]];
+                        const double w = influence.weights[k];
+                        for (int c = 0; c < 3; ++c)
+                            world[c] += w * (raw.x * m[c] + raw.y * m[4 + c] + raw.z * m[8 + c] + m[12 + c]);
+                    }
                 }
                 for (double value : world)
                     if (!(std::fabs(value) < kFloatOverflow))

@@ -402,11 +402,14 @@ private:
     // skin and influences; one made in the workbench gets them anew.
     void WriteBindings()
     {
+        std::set<std::size_t> unbinding;
         for (std::size_t node : m_document.boundInFile) {
             const MeshBinding* binding = m_document.BindingOf(node);
             if (!binding || binding->fileSkin < 0)
-                Unbind(node);
+                unbinding.insert(node);
         }
+        for (std::size_t node : unbinding)
+            Unbind(node, unbinding);
         for (const MeshBinding& binding : m_document.bindings)
             if (binding.fileSkin < 0)
                 AddBinding(binding);
@@ -414,13 +417,42 @@ private:
 
     Json& PrimitiveOf(const MeshPart& part) { return m_json["meshes"][part.mesh]["primitives"][part.primitive]; }
 
-    // Every primitive of the node's mesh, triangles or not, loses its
-    // influences: their joint numbers named the old skin's joints.
-    void Unbind(std::size_t node)
+    // Whether a node other than `node`, and than those being unbound, keeps
+    // a skin on `mesh`.
+    bool SkinnedElsewhere(std::size_t mesh, std::size_t node, const std::set<std::size_t>& unbinding) const
+    {
+        const Json& nodes = m_json.at("nodes");
+        for (std::size_t other = 0; other < nodes.size(); ++other)
+            if (other != node && !unbinding.count(other) && nodes[other].contains("skin") &&
+                nodes[other].contains("mesh") && nodes[other]["mesh"].get<std::size_t>() == mesh)
+                return true;
+        return false;
+    }
+
+    // The node loses its skin, and every primitive of its mesh, triangles or
+    // not, its influences: their joint numbers named the old skin's joints.
+    // A mesh that another node still shows skinned keeps them: this node
+    // then shows a copy of the mesh without them (the same accessors), so
+    // that neither node's skin and mesh disagree.
+    void Unbind(std::size_t node, const std::set<std::size_t>& unbinding)
     {
         Json& nodeJson = m_json["nodes"][node];
         nodeJson.erase("skin");
-        for (Json& primitive : m_json["meshes"][nodeJson["mesh"].get<std::size_t>()]["primitives"]) {
+        const std::size_t mesh = nodeJson["mesh"].get<std::size_t>();
+        Json& meshes = m_json["meshes"];
+        if (SkinnedElsewhere(mesh, node, unbinding)) {
+            Json copy = meshes[mesh];
+            meshes.push_back(std::move(copy));
+            nodeJson["mesh"] = meshes.size() - 1;
+            StripInfluences(meshes.back());
+        } else {
+            StripInfluences(meshes[mesh]);
+        }
+    }
+
+    static void StripInfluences(Json& mesh)
+    {
+        for (Json& primitive : mesh["primitives"]) {
             Json& attributes = primitive["attributes"];
             for (auto item = attributes.begin(); item != attributes.end();) {
                 const std::string& key = item.key();
@@ -432,9 +464,12 @@ private:
         }
     }
 
+    // A mesh bound anew is shown by its node alone (the binding refuses one
+    // that several show).
     void AddBinding(const MeshBinding& binding)
     {
-        Unbind(binding.node);
+        m_json["nodes"][binding.node].erase("skin");
+        StripInfluences(m_json["meshes"][m_json["nodes"][binding.node]["mesh"].get<std::size_t>()]);
         Json joints = Json::array();
         std::vector<Matrix4> inverses;
         // The mesh at rest stands where it stood: its data placed as before,

@@ -27,29 +27,41 @@ double MeshSize(const TriangleMesh& mesh)
     return (Eigen::Vector3d(high.x, high.y, high.z) - Eigen::Vector3d(low.x, low.y, low.z)).norm();
 }
 
-Eigen::SparseMatrix<double> CotangentLaplacian(const TriangleMesh& mesh, Eigen::VectorXd& mass)
+std::vector<bool> TrianglesWithArea(const TriangleMesh& mesh)
 {
     const std::size_t n = mesh.vertices.size();
     const double size = MeshSize(mesh);
     const double negligible = kNegligibleArea * size * size;
-    mass = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
-
-    // Each triangle's three edge weights, in the order of the corners facing
-    // them, and the triangles of each vertex (those left out are in none).
-    std::vector<double> weights(3 * mesh.TriangleCount());
     std::vector<bool> kept(mesh.TriangleCount());
-    std::vector<std::uint32_t> start(n + 1, 0);
     for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
         const std::uint32_t* corners = &mesh.triangles[3 * t];
         if (corners[0] >= n || corners[1] >= n || corners[2] >= n)
             continue;
         const Eigen::Vector3d p[3] = {Position(mesh, corners[0]), Position(mesh, corners[1]),
                                       Position(mesh, corners[2])};
-        const double doubleArea = (p[1] - p[0]).cross(p[2] - p[0]).norm();
         // Written so that a NaN area is left out too.
-        if (!(doubleArea / 2 > negligible))
+        kept[t] = (p[1] - p[0]).cross(p[2] - p[0]).norm() / 2 > negligible;
+    }
+    return kept;
+}
+
+Eigen::SparseMatrix<double> CotangentLaplacian(const TriangleMesh& mesh, Eigen::VectorXd& mass)
+{
+    const std::size_t n = mesh.vertices.size();
+    mass = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(n));
+
+    // Each triangle's three edge weights, in the order of the corners facing
+    // them, and the triangles of each vertex (those left out are in none).
+    const std::vector<bool> kept = TrianglesWithArea(mesh);
+    std::vector<double> weights(3 * mesh.TriangleCount());
+    std::vector<std::uint32_t> start(n + 1, 0);
+    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
+        if (!kept[t])
             continue;
-        kept[t] = true;
+        const std::uint32_t* corners = &mesh.triangles[3 * t];
+        const Eigen::Vector3d p[3] = {Position(mesh, corners[0]), Position(mesh, corners[1]),
+                                      Position(mesh, corners[2])};
+        const double doubleArea = (p[1] - p[0]).cross(p[2] - p[0]).norm();
         for (int k = 0; k < 3; ++k) {
             // The angle at corner k faces the edge between the other two.
             const int i = (k + 1) % 3, j = (k + 2) % 3;

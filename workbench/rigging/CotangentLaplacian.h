@@ -3,6 +3,8 @@
 #include <Eigen/Core>
 #include <Eigen/SparseCore>
 
+#include <vector>
+
 #include "MeshPieces.h"
 
 // The surface's discrete Laplacian with cotangent weights, as the stiffness
@@ -25,6 +27,10 @@ Eigen::SparseMatrix<double> CotangentLaplacian(const TriangleMesh& mesh, Eigen::
 // size (the diagonal of the box around its vertices) counts as having none:
 // far below any real triangle, far above float rounding of a flat one.
 constexpr double kNegligibleArea = 1e-10;
+
+// Which triangles the Laplacian counts: those whose corners are vertices of
+// the mesh and whose area is more than negligible.
+std::vector<bool> TrianglesWithArea(const TriangleMesh& mesh);
 
 // The diagonal of the box around the mesh's vertices; 0 without vertices.
 double MeshSize(const TriangleMesh& mesh);

@@ -70,3 +70,30 @@ std::vector<std::uint32_t> ConnectedPieces(const TriangleMesh& mesh, std::size_t
     }
     return pieces;
 }
+
+std::vector<std::uint32_t> VertexPieces(const TriangleMesh& mesh, const std::vector<bool>& use, std::size_t& pieceCount)
+{
+    const std::size_t count = mesh.vertices.size();
+    Groups groups(count);
+    std::vector<bool> inTriangle(count, false);
+    for (std::size_t t = 0; t < mesh.TriangleCount() && t < use.size(); ++t) {
+        if (!use[t])
+            continue;
+        const std::uint32_t* corners = &mesh.triangles[3 * t];
+        groups.Join(corners[0], corners[1]);
+        groups.Join(corners[0], corners[2]);
+        inTriangle[corners[0]] = inTriangle[corners[1]] = inTriangle[corners[2]] = true;
+    }
+    std::vector<std::uint32_t> numberOfRoot(count, kNoPiece), pieces(count, kNoPiece);
+    pieceCount = 0;
+    for (std::uint32_t v = 0; v < count; ++v) {
+        if (!inTriangle[v])
+            continue;
+        const std::uint32_t root = groups.Find(v);
+        if (numberOfRoot[root] == kNoPiece)
+            numberOfRoot[root] = static_cast<std::uint32_t>(pieceCount++);
+        pieces[v] = numberOfRoot[root];
+    }
+    return pieces;
+}
+

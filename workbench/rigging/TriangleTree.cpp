@@ -1,6 +1,10 @@
 #include "TriangleTree.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <limits>
 
 #include <Eigen/Geometry>
 
@@ -49,6 +53,55 @@ bool Meets(const TriangleTree::Triangle& triangle, const Eigen::Vector3d& origin
     return true;
 }
 
+// The point of the triangle nearest to p, as barycentric weights of its
+// corners (Ericson, Real-Time Collision Detection, 5.1.5).
+std::array<double, 3> NearestOnTriangle(const TriangleTree::Triangle& triangle, const Eigen::Vector3d& p)
+{
+    const Eigen::Vector3d a = Point(triangle.corners[0]), b = Point(triangle.corners[1]), c = Point(triangle.corners[2]);
+    const Eigen::Vector3d ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0)
+        return {1, 0, 0};
+    const Eigen::Vector3d bp = p - b;
+    const double d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3)
+        return {0, 1, 0};
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) {
+        const double v = d1 / (d1 - d3);
+        return {1 - v, v, 0};
+    }
+    const Eigen::Vector3d cp = p - c;
+    const double d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6)
+        return {0, 0, 1};
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) {
+        const double w = d2 / (d2 - d6);
+        return {1 - w, 0, w};
+    }
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
+        const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        return {0, 1 - w, w};
+    }
+    const double denominator = va + vb + vc;
+    if (!(denominator > 0))  // a triangle of no area: its first corner
+        return {1, 0, 0};
+    const double v = vb / denominator, w = vc / denominator;
+    return {1 - v - w, v, w};
+}
+
+double SquaredDistanceToBox(const TriangleTree::Node& node, const Eigen::Vector3d& p)
+{
+    double sum = 0;
+    for (int a = 0; a < 3; ++a) {
+        const double gap = std::max({node.low[a] - p[a], p[a] - node.high[a], 0.0});
+        sum += gap * gap;
+    }
+    return sum;
+}
+
 // Whether the ray's stretch [start, end] passes through the node's box.
 bool BoxMeets(const TriangleTree::Node& node, const Eigen::Vector3d& origin, const Eigen::Vector3d& direction,
               const Eigen::Vector3d& inverse, double start, double end)
@@ -73,6 +126,16 @@ bool BoxMeets(const TriangleTree::Node& node, const Eigen::Vector3d& origin, con
 
 TriangleTree::TriangleTree(const TriangleMesh& mesh)
 {
+    BuildOver(mesh, nullptr);
+}
+
+TriangleTree::TriangleTree(const TriangleMesh& mesh, const std::vector<bool>& only)
+{
+    BuildOver(mesh, &only);
+}
+
+void TriangleTree::BuildOver(const TriangleMesh& mesh, const std::vector<bool>* only)
+{
     const std::size_t count = mesh.vertices.size();
     std::vector<Triangle> all;
     all.reserve(mesh.TriangleCount());
@@ -80,11 +143,14 @@ TriangleTree::TriangleTree(const TriangleMesh& mesh)
         const std::uint32_t* corners = &mesh.triangles[3 * t];
         if (corners[0] >= count || corners[1] >= count || corners[2] >= count)
             continue;
+        if (only && (t >= only->size() || !(*only)[t]))
+            continue;
         Triangle triangle;
         for (int k = 0; k < 3; ++k) {
             triangle.corners[k] = mesh.vertices[corners[k]];
             triangle.vertices[k] = corners[k];
         }
+        triangle.number = static_cast<std::uint32_t>(t);
         all.push_back(triangle);
     }
     if (all.empty())
@@ -196,6 +262,17 @@ bool TriangleTree::Crosses(const Eigen::Vector3d& from, const Eigen::Vector3d& t
     return crossed;
 }
 
+void TriangleTree::ForEachHit(const Eigen::Vector3d& origin, const Eigen::Vector3d& direction, double start,
+                              double end, const std::function<void(const Triangle&)>& visit) const
+{
+    Walk(origin, direction, start, end, [&](const Triangle& triangle) {
+        double t;
+        if (Meets(triangle, origin, direction, t) && t > start && t <= end)
+            visit(triangle);
+        return false;
+    });
+}
+
 double TriangleTree::FirstHit(const Eigen::Vector3d& origin, const Eigen::Vector3d& direction, double reach) const
 {
     double nearest = reach, hit = -1;
@@ -206,4 +283,49 @@ double TriangleTree::FirstHit(const Eigen::Vector3d& origin, const Eigen::Vector
         return false;
     });
     return hit;
+}
+
+TriangleTree::NearestPoint TriangleTree::Nearest(const Eigen::Vector3d& point,
+                                                 const std::function<bool(const Triangle&)>& accept) const
+{
+    NearestPoint nearest;
+    if (nodes_.empty())
+        return nearest;
+    double best = std::numeric_limits<double>::infinity();
+    std::uint32_t stack[kMaxDepth + 1];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes_[stack[--top]];
+        if (SquaredDistanceToBox(node, point) >= best)
+            continue;
+        if (node.count > 0) {
+            for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+                const Triangle& triangle = triangles_[i];
+                if (accept && !accept(triangle))
+                    continue;
+                const std::array<double, 3> w = NearestOnTriangle(triangle, point);
+                const Eigen::Vector3d at = w[0] * Point(triangle.corners[0]) + w[1] * Point(triangle.corners[1]) +
+                                           w[2] * Point(triangle.corners[2]);
+                const double squared = (at - point).squaredNorm();
+                if (squared < best) {
+                    best = squared;
+                    nearest.found = true;
+                    nearest.triangle = triangle.number;
+                    for (int k = 0; k < 3; ++k) {
+                        nearest.vertices[k] = triangle.vertices[k];
+                        nearest.weights[k] = w[k];
+                    }
+                }
+            }
+            continue;
+        }
+        // The nearer child last, so that it is taken first.
+        const std::uint32_t first = node.first, second = node.first + 1;
+        const bool firstNearer = SquaredDistanceToBox(nodes_[first], point) <= SquaredDistanceToBox(nodes_[second], point);
+        stack[top++] = firstNearer ? second : first;
+        stack[top++] = firstNearer ? first : second;
+    }
+    nearest.distance = std::sqrt(best);
+    return nearest;
 }

@@ -17,7 +17,7 @@
 // pose is: the frame shown is not saved and not on the undo history.
 
 // The frame window's timer that moves a playing clip on.
-constexpr UINT_PTR kPlaybackTimer = 1;
+constexpr UINT_PTR kPlaybackTimer = 2;  // the binding's is 1 (BindingThread.h)
 
 // Plays the document's clip from its first frame.
 void PlayDocumentClip(WindowSession& session);

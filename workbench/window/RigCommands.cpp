@@ -12,11 +12,8 @@
 #include "SkeletonMotion.h"
 #include "Text.h"
 
-namespace {
-// Puts `bindings` in place of the document's as one undo step: undo and
-// redo each swap the two sets back. A clip given goes in with them.
 void ReplaceBindings(WindowSession& session, const std::string& label, std::vector<MeshBinding> bindings,
-                     std::shared_ptr<const SkeletonClip> clip = nullptr)
+                     std::shared_ptr<const SkeletonClip> clip)
 {
     auto other = std::make_shared<std::vector<MeshBinding>>(std::move(bindings));
     auto otherClip = std::make_shared<std::shared_ptr<const SkeletonClip>>(std::move(clip));
@@ -31,6 +28,7 @@ void ReplaceBindings(WindowSession& session, const std::string& label, std::vect
     session.host.document.undo.Record(label, swap);
 }
 
+namespace {
 // Puts `clip` in place of the document's as one undo step.
 void ReplaceClip(WindowSession& session, const std::string& label, std::shared_ptr<const SkeletonClip> clip)
 {
@@ -52,56 +50,18 @@ void FitSkeletonInView(WindowSession& session)
     RepaintView(session);
 }
 
-void BindInView(WindowSession& session)
-{
-    // Bone heat on a big character takes a while: say so first.
-    ShowMessage(session, "Binding with automatic weights...");
-    UpdateWindow(session.statusBar);
-    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    BindOutcome outcome = BindAutomaticWeights(session.document, session.host.document.skeleton);
-    SetCursor(previous);
-    if (!outcome.problem.empty()) {
-        Complain(session, "cannot bind: " + outcome.problem);
-        return;
-    }
-    std::string message = BindText(outcome);
-    for (const std::string& note : outcome.notes) {
-        PrintProblem(note);
-        message += "; " + note;
-    }
-    PrintLine(BindStagesText(outcome));
-    // The test motion goes with the binding when there is no clip yet.
-    std::shared_ptr<const SkeletonClip> clip;
-    if (!session.document.clip) {
-        const MotionOutcome motion = TestMotionFor(session.host.document.skeleton);
-        clip = motion.clip;
-        if (!motion.problem.empty())
-            PrintProblem("no test motion to play: " + motion.problem);
-    }
-    ReplaceBindings(session, "Bind", std::move(outcome.bindings), clip);
-    ShowMessage(session, message);
-    RepaintView(session);
-    if (clip)
-        PlayDocumentClip(session);
-}
-
 void UnbindAll(WindowSession& session)
 {
     // A file's binding the workbench could not put back as it was stays.
-    std::vector<MeshBinding> kept;
-    for (const MeshBinding& binding : session.document.bindings)
-        if (!binding.keptReason.empty()) {
-            PrintProblem("node " + std::to_string(binding.node) + "'s mesh stays bound as the file has it: " +
-                         binding.keptReason);
-            kept.push_back(binding);
-        }
-    const std::size_t bound = session.document.bindings.size() - kept.size();
-    if (bound == 0) {
+    UnbindOutcome outcome = Unbound(session.document);
+    for (const std::string& note : outcome.notes)
+        PrintProblem(note);
+    if (outcome.unbound == 0) {
         ShowMessage(session, "Nothing is bound");
         return;
     }
-    ReplaceBindings(session, "Unbind", std::move(kept));
-    ShowMessage(session, "Unbound " + Counted(bound, "mesh", "meshes"));
+    ReplaceBindings(session, "Unbind", std::move(outcome.bindings));
+    ShowMessage(session, "Unbound " + Counted(outcome.unbound, "mesh", "meshes"));
     RepaintView(session);
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "WindowSession.h"
 
 // The Rig menu's commands that change the document.
@@ -11,11 +15,14 @@
 // stderr.
 void FitSkeletonInView(WindowSession& session);
 
-// Bind with automatic weights (Ctrl+B): the document's mesh nodes bound to
-// its skeletons (AutomaticWeights.h), one step of the undo history ("Bind").
-// A document that cannot be bound gets a message box; meshes left out are
-// named on the status line and stderr.
-void BindInView(WindowSession& session);
+// Bind with automatic weights (Ctrl+B) runs on a thread of its own:
+// BindingThread.h.
+
+// Puts `bindings` in place of the document's as one step of the undo
+// history called `label`: undo and redo each swap the two sets back. A
+// clip given takes the document's clip's place in the same step.
+void ReplaceBindings(WindowSession& session, const std::string& label, std::vector<MeshBinding> bindings,
+                     std::shared_ptr<const SkeletonClip> clip = nullptr);
 
 // Unbind: every binding taken away, one step of the undo history
 // ("Unbind"); nothing when nothing is bound. The clip stays.

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "BindingThread.h"
 #include "JointEditing.h"
 #include "PoseMode.h"
 #include "PrintLine.h"
@@ -177,6 +178,11 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (state.dragging || state.turning || state.movingJoint)
             return 0;  // a second press before the release: the drag goes on
         SyncCamera(session, hwnd);
+        // A skeleton made or a joint moved would change what a running
+        // binding reads; a pose changes nothing in the document.
+        if (!FollowDocument(session).posing &&
+            BindingBlocks(session, session.editingJoints ? "move a joint" : "make a skeleton"))
+            return 0;
         if (session.editingJoints) {
             // Joint editing: the press takes a joint, and the tool hears nothing.
             if (BeginJointMove(session, CameraFor(session, hwnd), x, y, (wParam & MK_SHIFT) != 0, state.move)) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "BindingThread.h"
 #include "DocumentFile.h"
 #include "JointEditing.h"
 #include "MotionPlayer.h"
@@ -165,12 +166,42 @@ bool WaitsForTheDrag(int command)
     }
 }
 
+// What a command would change that a running binding reads: its name in
+// the refusal, or null for a command that may run meanwhile.
+const char* ChangeDuringBinding(int command)
+{
+    switch (command) {
+    case kCommandNew:
+        return "start a new document";
+    case kCommandOpen:
+        return "open a document";
+    case kCommandUndo:
+        return "undo";
+    case kCommandRedo:
+        return "redo";
+    case kCommandFitSkeleton:
+        return "fit a skeleton";
+    case kCommandBind:
+        return "bind again";
+    case kCommandUnbind:
+        return "unbind";
+    case kCommandApplyMotion:
+        return "apply a motion";
+    case kCommandTestMotion:
+        return "make the test motion";
+    default:
+        return nullptr;
+    }
+}
+
 void OnCommand(WindowSession& session, int command)
 {
     if (WaitsForTheDrag(command) && ViewIsDragging(session.viewWindow)) {
         ShowMessage(session, "Finish the drag first");
         return;
     }
+    if (const char* change = ChangeDuringBinding(command); change && BindingBlocks(session, change))
+        return;
     UndoStack& undo = session.host.document.undo;
     if (command == kCommandQuit) {
         SendMessageW(session.frame, WM_CLOSE, 0, 0);
@@ -198,7 +229,7 @@ void OnCommand(WindowSession& session, int command)
     } else if (command == kCommandFitSkeleton) {
         FitSkeletonInView(session);
     } else if (command == kCommandBind) {
-        BindInView(session);
+        StartBinding(session);
     } else if (command == kCommandUnbind) {
         UnbindAll(session);
     } else if (command == kCommandEditJoints) {
@@ -271,7 +302,9 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
         OnCommand(*session, LOWORD(wParam));
         return 0;
     case WM_TIMER:
-        if (wParam == kPlaybackTimer)
+        if (wParam == kBindingTimer)
+            FollowBinding(*session);
+        else if (wParam == kPlaybackTimer)
             AdvancePlayback(*session);
         return 0;
     case WM_MOUSEWHEEL: {
@@ -286,13 +319,16 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
         // A drag under way ends first, building nothing; then unsaved
         // changes are kept unless the user agrees to lose them.
         CancelViewDrag(session->viewWindow, "the window is closing");
+        StopBinding(*session);
         if (MayClose(*session))
             DestroyWindow(frame);
         return 0;
     case WM_QUERYENDSESSION:
         CancelViewDrag(session->viewWindow, "the system is shutting down");
+        StopBinding(*session);
         return MayClose(*session) ? TRUE : FALSE;
     case WM_DESTROY:
+        StopBinding(*session);
         PostQuitMessage(0);
         return 0;
     }
@@ -352,7 +388,7 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor,
 
 HWND CreateFrameWindow(WindowSession& session)
 {
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
     RegisterWindowClass(kFrameClass, FrameProc, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));

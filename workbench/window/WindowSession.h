@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Document.h"
@@ -12,6 +13,8 @@
 #include "SubstituteHost.h"
 #include "ViewSetup.h"
 #include "WorkbenchWindow.h"
+
+struct RunningBinding;  // BindingThread.cpp
 
 // What the workbench window's parts share: the attached tool, the host it is
 // attached to, the view the user works in and the window handles.
@@ -36,6 +39,7 @@ struct WindowSession {
     bool showBoneNames = true;
     PoseState posing;  // pose mode, the pose and the weights shown (PoseMode.h)
     bool editingJoints = false;  // Rig > Edit joints: the left button moves joints (JointEditing.h)
+    std::shared_ptr<RunningBinding> binding;  // a binding on its own thread (BindingThread.h)
 
     std::wstring documentPath;        // where the document was last saved or opened from; empty before
     std::uint64_t savedRevision = 0;  // the undo history's revision when it was

@@ -1,5 +1,6 @@
 #include "WorkbenchWindow.h"
 
+#include "BindingThread.h"
 #include "Failure.h"
 #include "PrintLine.h"
 #include "SidePanel.h"
@@ -79,6 +80,8 @@ void RunWindow(IVisualPlugin& tool, SubstituteHost& host, Document& document, Ge
     HACCEL shortcuts = CreateFrameShortcuts();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (CancelBindingOnEscape(session, message))
+            continue;
         if (!TypingInBox() && TranslateFrameShortcut(session, shortcuts, message))
             continue;
         TranslateMessage(&message);

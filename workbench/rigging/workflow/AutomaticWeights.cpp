@@ -10,7 +10,7 @@
 
 #include "Text.h"
 #include "ExportedSkeletons.h"
-#include "SkeletonSegments.h"
+#include "CharacterBinding.h"
 
 namespace {
 // How far a skeleton's box reaches beyond its joints, as a part of its
@@ -88,7 +88,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-BindOutcome BindMeshes(const Document& document, const HostSkeleton& hostSkeleton)
+BindOutcome BindMeshes(const Document& document, const HostSkeleton& hostSkeleton, const BindControl& control)
 {
     const auto start = std::chrono::steady_clock::now();
     BindOutcome outcome;
@@ -129,7 +129,9 @@ BindOutcome BindMeshes(const Document& document, const HostSkeleton& hostSkeleto
     }
     const std::map<std::size_t, std::size_t> nodesPerMesh = NodesPerMesh(document);
 
-    outcome.bindings = document.bindings;
+    // The nodes that can be bound, each with its surface, by skeleton.
+    std::vector<std::vector<std::size_t>> nodesOf(skeletons.size());
+    std::map<std::size_t, TriangleMesh> surfaceOf;
     for (std::size_t node : nodes) {
         const std::vector<std::size_t>& parts = partsOf[node];
         const std::size_t mesh = document.meshes[parts.front()].mesh;
@@ -150,7 +152,7 @@ BindOutcome BindMeshes(const Document& document, const HostSkeleton& hostSkeleto
             outcome.notes.push_back(named + " stays bound as the file has it: " + kept->keptReason);
             continue;
         }
-        TriangleMesh surface;
+        TriangleMesh& surface = surfaceOf[node];
         for (std::size_t p : parts) {
             const MeshPart& part = document.meshes[p];
             const std::uint32_t first = static_cast<std::uint32_t>(surface.vertices.size());
@@ -158,37 +160,64 @@ BindOutcome BindMeshes(const Document& document, const HostSkeleton& hostSkeleto
             for (std::uint32_t index : part.triangles)
                 surface.triangles.push_back(first + index);
         }
-        const std::size_t s = HoldingSkeleton(boxes, BoxOfPoints(surface.vertices));
-        const BoneHeatBinding heat = BindByBoneHeat(surface, SkeletonSegments(rigs[s], surface), rigs[s].size());
+        nodesOf[HoldingSkeleton(boxes, BoxOfPoints(surface.vertices))].push_back(node);
+        outcome.triangles += surface.TriangleCount();
+    }
+
+    // Each skeleton's nodes bound together, its share of the progress in
+    // proportion to its triangles.
+    outcome.bindings = document.bindings;
+    std::size_t trianglesBefore = 0;
+    for (std::size_t s = 0; s < skeletons.size(); ++s) {
+        if (nodesOf[s].empty())
+            continue;
+        std::vector<TriangleMesh> surfaces;
+        std::size_t triangles = 0;
+        for (std::size_t node : nodesOf[s]) {
+            surfaces.push_back(std::move(surfaceOf[node]));
+            triangles += surfaces.back().TriangleCount();
+        }
+        BindControl part;
+        part.cancel = control.cancel;
+        if (control.report)
+            part.report = [&control, trianglesBefore, triangles, &outcome](double done) {
+                control.Report((trianglesBefore + done * triangles) / std::max<std::size_t>(outcome.triangles, 1));
+            };
+        const CharacterBinding heat = BindCharacter(surfaces, rigs[s], part);
+        trianglesBefore += triangles;
         if (!heat.problem.empty()) {
-            outcome.problem = "node " + std::to_string(node) + "'s mesh: " + heat.problem;
-            outcome.bindings.clear();
-            return outcome;
+            BindOutcome failed;
+            failed.cancelled = heat.cancelled;
+            failed.problem = heat.cancelled ? "binding was cancelled"
+                                            : "the meshes of skeleton " + std::to_string(s) + ": " + heat.problem;
+            return failed;
         }
         outcome.times.laplacian += heat.times.laplacian;
         outcome.times.visibility += heat.times.visibility;
         outcome.times.factorization += heat.times.factorization;
         outcome.times.solves += heat.times.solves;
 
-        MeshBinding binding;
-        binding.node = node;
-        for (const ExportedJoint& joint : skeletons[s].joints)
-            binding.joints.push_back(joint.bone);
-        std::size_t first = 0;
-        for (std::size_t p : parts) {
-            const std::size_t count = document.meshes[p].positions.size();
-            binding.parts.push_back({p, std::vector<VertexInfluences>(heat.influences.begin() + first,
-                                                                      heat.influences.begin() + first + count)});
-            first += count;
+        for (std::size_t k = 0; k < nodesOf[s].size(); ++k) {
+            const std::size_t node = nodesOf[s][k];
+            MeshBinding binding;
+            binding.node = node;
+            for (const ExportedJoint& joint : skeletons[s].joints)
+                binding.joints.push_back(joint.bone);
+            std::size_t first = 0;
+            for (std::size_t p : partsOf[node]) {
+                const std::size_t count = document.meshes[p].positions.size();
+                binding.parts.push_back({p, std::vector<VertexInfluences>(heat.influences[k].begin() + first,
+                                                                          heat.influences[k].begin() + first + count)});
+                first += count;
+            }
+            auto same = std::find_if(outcome.bindings.begin(), outcome.bindings.end(),
+                                     [node](const MeshBinding& b) { return b.node == node; });
+            if (same != outcome.bindings.end())
+                *same = std::move(binding);
+            else
+                outcome.bindings.push_back(std::move(binding));
+            ++outcome.meshNodes;
         }
-        auto same = std::find_if(outcome.bindings.begin(), outcome.bindings.end(),
-                                 [node](const MeshBinding& b) { return b.node == node; });
-        if (same != outcome.bindings.end())
-            *same = std::move(binding);
-        else
-            outcome.bindings.push_back(std::move(binding));
-        ++outcome.meshNodes;
-        outcome.triangles += surface.TriangleCount();
     }
     if (outcome.meshNodes == 0) {
         outcome.problem = "no mesh could be bound";
@@ -203,15 +232,30 @@ BindOutcome BindMeshes(const Document& document, const HostSkeleton& hostSkeleto
 
 }  // namespace
 
-BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& skeleton)
+BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& skeleton, const BindControl& control)
 {
     try {
-        return BindMeshes(document, skeleton);
+        return BindMeshes(document, skeleton, control);
     } catch (const std::bad_alloc&) {
         BindOutcome outcome;
         outcome.problem = "not enough memory to bind " + Counted(document.TriangleCount(), "triangle", "triangles");
         return outcome;
     }
+}
+
+UnbindOutcome Unbound(const Document& document)
+{
+    UnbindOutcome outcome;
+    for (const MeshBinding& binding : document.bindings) {
+        if (binding.keptReason.empty()) {
+            ++outcome.unbound;
+            continue;
+        }
+        outcome.notes.push_back("node " + std::to_string(binding.node) + "'s mesh stays bound as the file has it: " +
+                                binding.keptReason);
+        outcome.bindings.push_back(binding);
+    }
+    return outcome;
 }
 
 namespace {

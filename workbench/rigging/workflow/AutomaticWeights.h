@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BindControl.h"
 #include "BoneHeat.h"
 #include "Document.h"
 #include "HostSkeleton.h"
@@ -13,7 +14,9 @@
 // largest side every way) holds the centre of the mesh's box, the nearest
 // centre among several; else the skeleton whose box is nearest. A node is
 // bound as a whole, all its triangle primitives as one surface, in the
-// world; its separate pieces (a hat, an eye) with it.
+// world. All the nodes bound to one skeleton are bound together, as one
+// character: the body, the clothes over it and the eyes in its head see
+// each other, and vertices of different nodes at one place weigh alike.
 //
 // A mesh that several nodes show cannot be bound (its weights would have
 // to suit every copy): it is left out with a note. Nothing is changed here:
@@ -22,6 +25,7 @@
 
 struct BindOutcome {
     std::string problem;               // why nothing can be bound, or empty
+    bool cancelled = false;            // stopped through the control: nothing bound
     std::vector<MeshBinding> bindings;  // the document's bindings once bound
     std::vector<std::string> notes;    // meshes left out, and why
     std::size_t meshNodes = 0, triangles = 0;  // bound now
@@ -29,7 +33,20 @@ struct BindOutcome {
     double seconds = 0;                // the whole binding
 };
 
-BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& skeleton);
+// `control` hears the share done now and then, and can stop the binding
+// (BindControl.h); it may run on a thread of its own, reading the document
+// and the skeleton, which nothing may change meanwhile.
+BindOutcome BindAutomaticWeights(const Document& document, const HostSkeleton& skeleton,
+                                 const BindControl& control = {});
+
+// The document's bindings once unbound: only those the workbench could not
+// redo stay (a file's binding saved in a pose), each with a note saying so.
+struct UnbindOutcome {
+    std::vector<MeshBinding> bindings;
+    std::vector<std::string> notes;
+    std::size_t unbound = 0;
+};
+UnbindOutcome Unbound(const Document& document);
 
 // "Bound 1 mesh (95024 triangles) with automatic weights in 0.84 s"
 std::string BindText(const BindOutcome& outcome);
