@@ -7,7 +7,8 @@
 # the document is as it was (no undo step). Bound again to the end, its
 # progress rises step by step. Then an artist's character
 # (../shared/characters): fitted and bound, Ctrl+Z undoes the binding in
-# one step and Ctrl+Y redoes it; a picture of the bound character.
+# one step and Ctrl+Y redoes it; pictures of the bound character from the
+# front and the side.
 #
 # Usage: binding_test.sh <workbench.exe> <output-dir>
 set -euo pipefail
@@ -78,6 +79,13 @@ wait_for_line '^Status: Bound 1 mesh' 60 && pass "Ctrl+B bound the artist's char
 sleep 0.5
 shot bound
 window_picture bound bound-window
+# The same from its left side (view type 3), framed again as Open framed it.
+xdotool key 3
+wait_for_line '^Status: Looking ' && pass "the side view" || fail "no side view"
+joints_drawn() { [ "$(count_colour "$joint" "$vx" "$vy" "$vw" "$vh" "$1")" -gt 100 ]; }
+settle side joints_drawn && pass "the fitted skeleton is drawn in the side view" || fail "no joints in the side view"
+window_picture side side-window
+xdotool key 0
 xdotool key ctrl+z
 wait_for_line '^Status: Undid Bind$' && pass "Ctrl+Z undid the binding in one step" || fail "no 'Undid Bind' line"
 xdotool key ctrl+y
