@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the workbench for gestures in the front view, the top view, view type
 # 6 and the farthest drag the command line allows, each writing --gltf (and
-# the first --glb too), and checks every file with the Khronos glTF
-# validator, with the files the workbench tests wrote: no errors, no warnings.
+# the first --glb too) and an animated artist's character, and checks every
+# file with the Khronos glTF validator, with the files the workbench tests
+# wrote: no errors, no warnings.
 # The validator is installed into build/node-tools by the test command before
 # any test runs (tests/tools/install-gltf-validator.sh).
 #
@@ -31,6 +32,10 @@ run front --glb "$out/front.glb"
 run top --no-snap --view-type 1 --down 432,368 --drag 496,240
 run tools-own-turn --no-snap --view-type 6 --down 300,500 --drag 520,120
 run farthest --down 2147483647,2147483647 --drag -2147483648,-2147483648
+# An artist's character fitted, bound and given the test motion: its
+# animation in both formats.
+run animated --open "$(realpath "$source_dir/../shared/characters")/male_base_mesh.glb" --fit --bind --test-motion \
+  --glb "$out/animated.glb"
 
 # Files the workbench tests wrote beside the workbench, which ctest runs
 # before this (the fixture workbench_test_files): a rich document of another
@@ -40,11 +45,12 @@ run farthest --down 2147483647,2147483647 --drag -2147483648,-2147483648
 # two nodes show with a skin each, one of them unbound, and the artists'
 # characters bound (bound/); a quantized character fitted and bound
 # (quantized/); a GLB saved as glTF beside someone else's .bin and copied
-# elsewhere (keep/, keep-elsewhere/).
+# elsewhere (keep/, keep-elsewhere/); an artist's character fitted, bound
+# and given a walk, saved as an animated GLB (motion/).
 bin=$(dirname "$workbench")
 for written in round-trip/source/rich.gltf round-trip/saved.gltf round-trip/again.gltf round-trip/saved.glb \
     bound/bound.gltf bound/bound.glb bound/unbound-shared.gltf bound/shared-cesium_man.glb \
-    quantized/quantized.gltf quantized/quantized-bound.gltf keep/keep.gltf keep-elsewhere/copy.gltf; do
+    quantized/quantized.gltf quantized/quantized-bound.gltf keep/keep.gltf keep-elsewhere/copy.gltf motion/animated.glb; do
   if [ ! -f "$bin/$written" ]; then
     echo "the workbench tests did not write $bin/$written (they run before this test)"
     exit 1
@@ -55,7 +61,9 @@ done
 # node's own transform, which its skin ignores, draws the validator's warning.
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
   --allow NODE_SKINNED_MESH_LOCAL_TRANSFORMS "$bin/bound/unbound-shared.gltf"
+
 node "$source_dir/tests/tools/validate-gltf.js" "$node_tools/node_modules" \
+  "$bin/motion/animated.glb" "$out/animated.gltf" "$out/animated.glb" \
   "$bin/quantized/quantized.gltf" "$bin/keep/keep.gltf" \
   "$bin/keep-elsewhere/copy.gltf" \
   "$bin/bound/bound.gltf" "$bin/bound/bound.glb" "$bin"/bound/shared-*.glb \

@@ -32,6 +32,8 @@ lines_after() { stdout_lines | awk -v p="$1" '$0 ~ p { n = NR } { line[NR] = $0 
 start_window fine --open "Z:${fine//\//\\}"
 xdotool key ctrl+f
 wait_for_line '^Status: Fitted a skeleton$' 60 && pass "Ctrl+F fitted the fine character" || fail "no 'Fitted a skeleton' line"
+# The counts come on the line after the status: wait for them too.
+wait_for_line '^Document: 1 skeleton, 1 undo step, ' || true
 counts_before=$(last_counts)
 
 # Everything at once, quicker than the binding: the window reads each key

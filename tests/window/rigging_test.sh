@@ -4,7 +4,8 @@
 # average figure with a hat beside its head) and Home frames it; its mesh is
 # drawn, and the status bar counts its triangles; Ctrl+F fits a skeleton,
 # whose joints are drawn over the mesh; Ctrl+Z takes it away and Ctrl+Y gives
-# it back. Then binding and posing: Ctrl+B binds the mesh; in pose mode (P)
+# it back. Then binding and posing: Ctrl+B binds the mesh (and the test
+# motion plays, which Escape stops); in pose mode (P)
 # dragging the left elbow's joint swings the left arm down by 60 degrees
 # about the shoulder, and the mesh follows (its fill leaves the arm's rest
 # place and fills the new one; the right arm is untouched); Show weights
@@ -112,6 +113,11 @@ xdotool key n
 xdotool key ctrl+b
 wait_for_line '^Status: Bound 1 mesh \(18384 triangles\) with automatic weights' \
   && pass "Ctrl+B bound the character's mesh" || fail "no 'Bound 1 mesh' line"
+# The test motion plays as soon as it is bound; Escape stops it.
+wait_for_line '^Status: Playing Test motion ' && pass "the test motion plays after binding" || fail "no 'Playing Test motion' line"
+xdotool key Escape
+wait_for_line '^Status: Rest pose; the motion stopped$' && pass "Escape stopped the test motion" \
+  || fail "no 'Rest pose; the motion stopped' line"
 settle bound arm_at_rest && pass "bound, the mesh stays at rest" || fail "the mesh moved on binding"
 elbow_at_rest bound && pass "the left elbow's joint is drawn at rest" || fail "no joint at the left elbow"
 

@@ -183,8 +183,19 @@ ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>*
     const size_t count = nodes ? nodes->size() : 0;
     std::vector<int> parents(count, -1);
     std::vector<Matrix> locals(count);
+    gltf.trs.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const JsonValue& node = (*nodes)[i];
+        ReadGltf::NodeTrs& trs = gltf.trs[i];
+        for (int k = 0; k < 3; ++k) {
+            if (const JsonValue* t = node.Find("translation"))
+                trs.translation[static_cast<size_t>(k)] = (*t)[static_cast<size_t>(k)].Number();
+            if (const JsonValue* scale = node.Find("scale"))
+                trs.scale[static_cast<size_t>(k)] = (*scale)[static_cast<size_t>(k)].Number();
+        }
+        if (const JsonValue* r = node.Find("rotation"))
+            for (size_t k = 0; k < 4; ++k)
+                trs.rotation[k] = (*r)[k].Number();
         ReadJoint joint{};
         if (const JsonValue* name = node.Find("name"))
             joint.name = name->text;
@@ -216,6 +227,7 @@ ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>*
         gltf.nodes.push_back(joint);
     }
     for (size_t i = 0; i < count; ++i) {
+        gltf.trs[i].parent = parents[i];
         Matrix global = locals[i];
         int depth = 0;
         for (int p = parents[i]; p >= 0; p = parents[p]) {
@@ -293,6 +305,34 @@ ReadGltf ReadGltfJson(const std::string& text, const std::vector<unsigned char>*
         }
         gltf.meshNodes.push_back(read);
     }
+    if (const JsonValue* animations = json.Find("animations"))
+        for (const JsonValue& animation : animations->items) {
+            ReadGltf::Animation read;
+            if (const JsonValue* name = animation.Find("name"))
+                read.name = name->text;
+            for (const JsonValue& channel : animation["channels"].items) {
+                const JsonValue& sampler = animation["samplers"][static_cast<size_t>(channel["sampler"].Number())];
+                ReadGltf::Animation::Channel c;
+                c.node = static_cast<size_t>(channel["target"]["node"].Number());
+                c.path = channel["target"]["path"].text;
+                c.interpolation = sampler.Find("interpolation") ? sampler["interpolation"].text : "LINEAR";
+                Elements(json, buffers, sampler["input"], 5126, "SCALAR", c.times);
+                const JsonValue& output = json["accessors"][static_cast<size_t>(sampler["output"].Number())];
+                if (output["type"].text == "VEC4") {
+                    std::vector<std::array<float, 4>> values;
+                    Elements(json, buffers, sampler["output"], 5126, "VEC4", values);
+                    for (const auto& v : values)
+                        c.values.insert(c.values.end(), v.begin(), v.end());
+                } else {
+                    std::vector<std::array<float, 3>> values;
+                    Elements(json, buffers, sampler["output"], 5126, "VEC3", values);
+                    for (const auto& v : values)
+                        c.values.insert(c.values.end(), v.begin(), v.end());
+                }
+                read.channels.push_back(std::move(c));
+            }
+            gltf.animations.push_back(std::move(read));
+        }
     if (const JsonValue* used = json.Find("extensionsUsed"))
         for (const JsonValue& name : used->items)
             gltf.extensionsUsed.push_back(name.text);

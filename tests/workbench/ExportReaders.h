@@ -44,6 +44,24 @@ struct ReadGltf {
         std::vector<std::array<float, 4>> weights;
     };
     std::vector<MeshNode> meshNodes;
+    // Each node's own transform as written (for posing it anew), and its parent's index or -1.
+    struct NodeTrs {
+        std::array<double, 3> translation{}, scale{{1, 1, 1}};
+        std::array<double, 4> rotation{{0, 0, 0, 1}};  // x, y, z, w
+        int parent = -1;
+    };
+    std::vector<NodeTrs> trs;
+    // Animations, each channel with its sampler's times and values.
+    struct Animation {
+        std::string name;
+        struct Channel {
+            std::size_t node = 0;
+            std::string path, interpolation;
+            std::vector<float> times, values;  // values: 3 or 4 floats a time
+        };
+        std::vector<Channel> channels;
+    };
+    std::vector<Animation> animations;
     std::vector<std::string> extensionsUsed;
     std::string vrmSpecVersion, vrmName, vrmLicenseUrl;
     std::vector<std::string> vrmAuthors;

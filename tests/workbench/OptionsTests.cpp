@@ -200,6 +200,9 @@ const OptionCase kOptionCases[] = {
     {"--fit", {L"--fit"}, [](const Options& o) { return o.fit && o.gesture.skipped; }},
     {"--bind", {L"--bind"}, [](const Options& o) { return o.bind && o.gesture.skipped; }},
     {"--unbind", {L"--unbind"}, [](const Options& o) { return o.unbind && !o.bind && o.gesture.skipped; }},
+    {"--motion FILE", {L"--motion", L"walk.bvh"}, [](const Options& o) { return o.motionPath == L"walk.bvh"; }},
+    {"--test-motion", {L"--test-motion"}, [](const Options& o) { return o.testMotion; }},
+    {"--frame N", {L"--test-motion", L"--svg", L"p.svg", L"--frame", L"12"}, [](const Options& o) { return o.frame == 12; }},
     {"--window", {L"--window"}, [](const Options& o) { return o.window; }},
     {"--fail INTERFACE::METHOD[=MODE]", {L"--fail", L"IHostViews::SnapPoint"},
      [](const Options& o) { return o.faults.size() == 1 && o.faults[0].key == "views.SnapPoint"; }},
@@ -268,4 +271,33 @@ TEST(WorkbenchOptions, OpenReplaysNoGestureUnlessDownGivesOne)
     EXPECT_TRUE(ParseOptions({L"--open", L"x.gltf", L"--view-type", L"4", L"--no-up"}).gesture.skipped);
     EXPECT_FALSE(ParseOptions({L"--open", L"x.gltf", L"--down", L"1,2"}).gesture.skipped);
     EXPECT_FALSE(ParseOptions({L"--down", L"1,2", L"--open", L"x.gltf"}).gesture.skipped);
+}
+
+// A motion is a batch run's, one at a time; a frame is a motion's picture's.
+TEST(WorkbenchOptions, MotionAndFrameAskForWhatTheyNeed)
+{
+    const struct {
+        std::vector<std::wstring> arguments;
+        std::string message;
+    } refused[] = {
+        {{L"--svg", L"p.svg", L"--frame", L"3"}, "--frame picks a frame of a motion: give --motion or --test-motion"},
+        {{L"--test-motion", L"--frame", L"3"}, "--frame picks the frame the picture shows: give --svg"},
+        {{L"--motion", L"a.bvh", L"--test-motion"},
+         "--motion and --test-motion each put a motion on the skeleton: give one"},
+        {{L"--window", L"--motion", L"a.bvh"},
+         "--motion and --test-motion are for a run without the window; in the window, Rig > Apply motion and Rig > "
+         "Test motion"},
+        {{L"--test-motion", L"--svg", L"p.svg", L"--frame", L"-1"},
+         "--frame expects a frame number from 0 (the first), got '-1'"},
+        {{L"--motion", L""}, "option --motion expects a file name, got ''"},
+    };
+    for (const auto& c : refused) {
+        try {
+            ParseOptions(c.arguments);
+            ADD_FAILURE() << "not refused: " << c.message;
+        } catch (const WorkbenchError& error) {
+            EXPECT_EQ(error.exitCode, kExitUsage);
+            EXPECT_EQ(error.message, c.message);
+        }
+    }
 }

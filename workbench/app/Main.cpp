@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AutomaticWeights.h"
+#include "DocumentSkin.h"
 #include "DocumentReader.h"
 #include "DocumentSkeletons.h"
 #include "Failure.h"
@@ -28,6 +29,7 @@
 #include "ScriptRunner.h"
 #include "SkeletonExport.h"
 #include "SkeletonFit.h"
+#include "SkeletonMotion.h"
 #include "SkeletonReport.h"
 #include "SubstituteHost.h"
 #include "SvgPicture.h"
@@ -71,16 +73,37 @@ private:
     IVisualPlugin& m_tool;
 };
 
-// The run's files, all or none: the picture, drawn with `view`, and the
-// exports. Throws WorkbenchError when they cannot be made or written.
+// The picture at frame `frame` of the document's clip: the skeletons in
+// its pose and the bound meshes skinned by it, as the window shows them.
+PictureFrame FrameOfClip(const Document& document, long long frame, TriangleMesh& meshes)
+{
+    const SkeletonClip& clip = *document.clip;
+    const std::size_t number = static_cast<std::size_t>(frame);
+    PictureFrame picture{PoseAtFrame(clip, number), ""};
+    char seconds[32];
+    std::snprintf(seconds, sizeof(seconds), "%.2f s", clip.motion.SecondsAt(number));
+    picture.caption = "Frame " + std::to_string(number) + " of " + std::to_string(clip.motion.FrameCount()) + " (" +
+                      seconds + ") of the motion '" + PrintableText(clip.motion.name) + "'.";
+    meshes.vertices = PosedVertices(SkinOf(document), meshes.vertices, picture.pose);
+    return picture;
+}
+
+// The run's files, all or none: the picture, drawn with `view` (at
+// `frame` of the document's clip, when not -1), and the exports. Throws
+// WorkbenchError when they cannot be made or written.
 ExportReport WriteRunFiles(SubstituteHost& host, const Document& document, const Options& options,
                            const Gesture& view)
 {
     OutputFiles outputs;
     outputs.FailPuttingInPlace(options.failingOutput);
     if (!options.svgPath.empty()) {
-        const TriangleMesh meshes = document.Triangles();
-        outputs.Add(options.svgPath, SvgPicture(host, view, &meshes), FileKind::Picture);
+        TriangleMesh meshes = document.Triangles();
+        if (options.frame >= 0 && document.clip) {
+            const PictureFrame frame = FrameOfClip(document, options.frame, meshes);
+            outputs.Add(options.svgPath, SvgPicture(host, view, &meshes, &frame), FileKind::Picture);
+        } else {
+            outputs.Add(options.svgPath, SvgPicture(host, view, &meshes), FileKind::Picture);
+        }
     }
     ExportReport exported =
         ExportSkeletons(document, host.document.skeleton, {options.gltfPath, options.glbPath, options.bvhPath}, outputs);
@@ -121,6 +144,23 @@ void RunBind(SubstituteHost& host, Document& document)
         PrintProblem(note);
     document.bindings = std::move(outcome.bindings);
     PrintText(BindText(outcome) + "\n" + BindStagesText(outcome) + "\n");
+}
+
+// Puts the motion the options name on the document's skeleton; a motion
+// that cannot be read or put there ends the run, before any file is written.
+void RunMotion(SubstituteHost& host, Document& document, const Options& options)
+{
+    const MotionOutcome outcome = options.testMotion ? TestMotionFor(host.document.skeleton)
+                                                     : MotionFromFile(options.motionPath, host.document.skeleton);
+    const std::string named = options.testMotion ? "the test motion" : "the motion '" + Utf8(options.motionPath) + "'";
+    if (!outcome.problem.empty())
+        throw WorkbenchError{kExitMotionRefused, "cannot use " + named + ": " + outcome.problem};
+    const std::size_t frames = outcome.clip->motion.FrameCount();
+    if (options.frame >= static_cast<long long>(frames))
+        throw WorkbenchError{kExitUsage, "--frame " + std::to_string(options.frame) + " is beyond the motion's last frame, " +
+                                             std::to_string(frames - 1)};
+    document.clip = outcome.clip;
+    PrintText(MotionText(outcome));
 }
 
 // Takes the document's bindings away, but those the workbench could not
@@ -225,6 +265,8 @@ int Run(Options options)
             RunBind(host, document);
             options.gesture.bound = true;
         }
+        if (!options.motionPath.empty() || options.testMotion)
+            RunMotion(host, document, options);
     }
     PrintText(SkeletonText(host.document.skeleton));
 

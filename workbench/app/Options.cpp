@@ -134,6 +134,14 @@ void AddFault(const std::wstring& text, Options& options, ParseState&)
     options.faults.push_back({method, found->faultKey, fault});
 }
 
+void SetFrame(const std::wstring& text, Options& options, ParseState&)
+{
+    long long frame = 0;
+    if (!ParseWhole(text, 0, std::numeric_limits<std::int32_t>::max(), &frame))
+        Malformed("--frame expects a frame number from 0 (the first), got '" + Utf8(text) + "'");
+    options.frame = frame;
+}
+
 std::wstring NotEmpty(const char* option, const std::wstring& text)
 {
     if (text.empty())
@@ -189,6 +197,17 @@ const std::vector<OptionRow>& OptionTable()
          "take the opened document's bindings away, as Rig > Unbind does (before `--bind`, when given); the saved "
          "glTF or GLB then carries no skin for those meshes",
          [](const std::wstring&, Options& o, ParseState&) { o.unbind = true; }},
+        {"--motion", "FILE",
+         "read a BVH motion file and put it on the document's skeleton (after `--fit` and `--bind`, when given; see "
+         "docs/motion.md): its joints matched to ours by name, its rest pose to ours, its hips' path scaled to ours; "
+         "the saved glTF or GLB then holds it as an animation and the BVH file as its motion",
+         [](const std::wstring& v, Options& o, ParseState&) { o.motionPath = NotEmpty("--motion", v); }},
+        {"--test-motion", nullptr,
+         "put the built-in test motion on the document's skeleton instead, as Rig > Test motion does",
+         [](const std::wstring&, Options& o, ParseState&) { o.testMotion = true; }},
+        {"--frame", "N",
+         "draw the picture (`--svg`) at frame N of the motion, counted from 0, the meshes posed with it",
+         SetFrame},
         {"--window", nullptr,
          "open the interactive window (below) instead of replaying the gesture; `--view`, `--view-type` and "
          "`--snap`/`--no-snap` set up its view, and the report, `--journal`, `--svg` and the export files follow "
@@ -249,6 +268,17 @@ Options ParseOptions(const std::vector<std::wstring>& arguments)
         if (!output.path.empty())
             outputs.push_back(output);
     RefuseSharedTargets(outputs);
+    // Motion belongs to a batch run on the document's skeleton; a frame to a motion's picture.
+    const bool motion = !options.motionPath.empty() || options.testMotion;
+    if (!options.motionPath.empty() && options.testMotion)
+        Malformed("--motion and --test-motion each put a motion on the skeleton: give one");
+    if (motion && options.window)
+        Malformed("--motion and --test-motion are for a run without the window; in the window, Rig > Apply motion "
+                  "and Rig > Test motion");
+    if (options.frame >= 0 && !motion)
+        Malformed("--frame picks a frame of a motion: give --motion or --test-motion");
+    if (options.frame >= 0 && options.svgPath.empty())
+        Malformed("--frame picks the frame the picture shows: give --svg");
     // An opened document is the run's subject: a gesture runs on it only when asked for.
     if ((!options.openPath.empty() || options.fit || options.unbind || options.bind) && !state.ownButtonDown)
         options.gesture.skipped = true;
@@ -315,7 +345,8 @@ std::string UsageText()
             "The view is 800 x 800 pixels, world origin at pixel 400,400, 32 pixels per unit.\n"
             "Exit codes: 0 success, 1 other failure, 2 malformed option or gesture, or two\n"
             "outputs for one file, 3 module not loadable, 4 not a tool module, 5 unknown\n"
-            "property or rejected value, 6 script error, 7 the document to open cannot be read.\n";
+            "property or rejected value, 6 script error, 7 the document to open cannot be read,\n"
+            "8 the motion cannot be read or put on the skeleton.\n";
     return text;
 }
 

@@ -34,6 +34,9 @@ struct Options {
     bool fit = false;      // fit a skeleton to the document's character
     bool unbind = false;   // take the document's bindings away (before binding)
     bool bind = false;     // bind the document's meshes to its skeletons
+    std::wstring motionPath;  // a BVH file to put on the skeleton; empty for none
+    bool testMotion = false;  // the built-in test motion on the skeleton
+    long long frame = -1;     // the clip's frame the picture shows; -1 for the rest pose
     bool help = false;
 };
 

@@ -4,9 +4,11 @@
 
 #include "HostSkeleton.h"
 
-// A pose for looking at a binding: bones turned about their joints, the
-// host's bones (the rest pose) untouched. A turn is a rotation in world
-// space, made after the bone's parent has moved it.
+// A pose for looking at a binding or playing a clip: bones turned about
+// their joints, the host's bones (the rest pose) untouched. A turn is a
+// rotation in world space about the bone's joint, made after the bone's
+// parent has moved it, then a move by the matrix's translation (a root's
+// path in a clip; none for a turn by hand).
 struct BonePose {
     std::map<const HostBone*, Matrix4> turns;
     bool AtRest() const { return turns.empty(); }

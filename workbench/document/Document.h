@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "DocumentSource.h"
 #include "HostSkeleton.h"
 #include "Matrix4.h"
+#include "SkeletonClip.h"
 #include "TriangleMesh.h"
 #include "VertexInfluences.h"
 
@@ -64,6 +66,9 @@ struct Document {
     std::vector<MeshPart> meshes;        // the file's meshes, placed in the world
     std::vector<MeshBinding> bindings;   // the mesh nodes bound to skeletons, a node once
     std::vector<std::size_t> boundInFile;  // the nodes the file had bound (read as bindings)
+    // The clip made in the workbench, on one skeleton, or none; saved as a
+    // glTF animation beside the file's own, which stay as they came.
+    std::shared_ptr<const SkeletonClip> clip;
 
     bool FromFile() const { return !source.json.is_null(); }
     std::size_t SkeletonCount() const;     // the file's skeletons: its bones without a parent

@@ -206,6 +206,7 @@ public:
         CopyImageFiles();
         AddSkeletons(skeletons);
         WriteBindings();
+        WriteClip();
         PlaceNewData();
         if (const std::size_t refused = m_document.RefusedBoneCount())
             m_out.notes.push_back(std::to_string(refused) +
@@ -507,6 +508,66 @@ private:
             attributes["WEIGHTS_0"] = AddAccessor(weights.data(), weights.size() * sizeof(float), kFloatComponent,
                                                   count, "VEC4", kArrayBuffer);
         }
+    }
+
+    // The workbench's clip as an animation named after it: per bone a
+    // rotation sampler of its local rotation at every frame, the root's
+    // translation too, linear between the clip's times.
+    void WriteClip()
+    {
+        if (!m_document.clip)
+            return;
+        const SkeletonClip& clip = *m_document.clip;
+        std::vector<std::size_t> nodes;
+        for (const HostBone* bone : clip.bones) {
+            const auto node = m_nodeOf.find(bone);
+            if (node == m_nodeOf.end()) {
+                m_out.notes.push_back("the motion '" + PrintableText(clip.motion.name) +
+                                      "' is not saved: its skeleton is no longer in the document");
+                return;
+            }
+            nodes.push_back(node->second);
+        }
+        const std::size_t frames = clip.motion.FrameCount(), bones = clip.bones.size();
+        std::vector<float> times(frames);
+        std::vector<float> rotations(frames * bones * 4), translations(frames * 3);
+        for (std::size_t f = 0; f < frames; ++f) {
+            times[f] = static_cast<float>(clip.motion.SecondsAt(f));
+            const BonePose pose = PoseAtFrame(clip, f);
+            for (std::size_t b = 0; b < bones; ++b) {
+                const Matrix4 local = PosedLocal(*clip.bones[b], pose);
+                const Trs trs = Decompose(local);
+                float* out = &rotations[(b * frames + f) * 4];
+                // The same turn the short way from the frame before: readers
+                // interpolate between neighbours' quaternions as they stand.
+                const float* before = f ? out - 4 : nullptr;
+                const bool flip = before && before[0] * trs.rotation[0] + before[1] * trs.rotation[1] +
+                                                    before[2] * trs.rotation[2] + before[3] * trs.rotation[3] < 0;
+                for (int c = 0; c < 4; ++c)
+                    out[c] = flip ? -trs.rotation[c] : trs.rotation[c];
+                if (b == 0)
+                    std::copy(trs.translation, trs.translation + 3, &translations[f * 3]);
+            }
+        }
+        const std::size_t input = AddAccessor(times.data(), times.size() * sizeof(float), kFloatComponent, frames,
+                                              "SCALAR", 0);
+        Json& accessors = m_json["accessors"];
+        accessors[input]["min"] = Json::array({JsonFloat(times.front())});
+        accessors[input]["max"] = Json::array({JsonFloat(times.back())});
+        Json samplers = Json::array(), channels = Json::array();
+        auto addSampler = [&](std::size_t output, std::size_t node, const char* path) {
+            channels.push_back({{"sampler", samplers.size()}, {"target", {{"node", node}, {"path", path}}}});
+            samplers.push_back({{"input", input}, {"output", output}, {"interpolation", "LINEAR"}});
+        };
+        addSampler(AddAccessor(translations.data(), translations.size() * sizeof(float), kFloatComponent, frames,
+                               "VEC3", 0),
+                   nodes[0], "translation");
+        for (std::size_t b = 0; b < bones; ++b)
+            addSampler(AddAccessor(&rotations[b * frames * 4], frames * 4 * sizeof(float), kFloatComponent, frames,
+                                   "VEC4", 0),
+                       nodes[b], "rotation");
+        ListOf(m_json, "animations")
+            .push_back({{"name", clip.motion.name}, {"channels", channels}, {"samplers", samplers}});
     }
 
     // The default scene (the first when none is named), or a new one.

@@ -31,6 +31,14 @@
 // file had is written back as it was, or, when the workbench unbound or
 // bound the node anew, loses its skin and every JOINTS_n and WEIGHTS_n.
 //
+// The document's clip (Document::clip), when its skeleton is still there,
+// becomes an animation named after it, after the file's own animations
+// (kept as they came): the clip's times (frame k at k times its frame
+// time, from 0), and for each of its bones a linear rotation sampler of
+// the bone's local rotation at each frame, the root's translation too.
+// Consecutive quaternions are kept on one side, so that readers which
+// interpolate them as they stand take the short way.
+//
 // Buffers: in a .gltf, a data: URI stays one, and a file beside the
 // document stays a file beside it (copied when the document is saved into
 // another folder); a GLB's binary chunk becomes a file beside the new

@@ -113,13 +113,14 @@ void AddJoint(std::string& text, const ExportedSkeleton& skeleton, const std::ve
     text += indent + "}\n";
 }
 
-// The frame's values in the order the hierarchy lists the channels:
-// depth-first, which is the joints' own order.
-std::string RestFrame(const ExportedSkeleton& skeleton)
+// A frame's values in the order the hierarchy lists the channels:
+// depth-first, which is the joints' own order; each joint's local matrix
+// as the pose has it (the rest pose: none).
+std::string FrameValues(const ExportedSkeleton& skeleton, const BonePose& pose)
 {
     std::string values;
     for (const ExportedJoint& joint : skeleton.joints) {
-        const Matrix4& local = joint.bone->local;
+        const Matrix4 local = pose.AtRest() ? joint.bone->local : PosedLocal(*joint.bone, pose);
         if (joint.parent < 0)
             values += Triple(local.m[12], local.m[13], local.m[14]) + " ";
         values += Angles(local) + " ";
@@ -129,7 +130,7 @@ std::string RestFrame(const ExportedSkeleton& skeleton)
 }
 }  // namespace
 
-std::string BvhDocument(const ExportedSkeleton& skeleton)
+std::string BvhDocument(const ExportedSkeleton& skeleton, const SkeletonClip* clip)
 {
     std::string text = "HIERARCHY\n";
     if (skeleton.joints.empty())
@@ -140,7 +141,13 @@ std::string BvhDocument(const ExportedSkeleton& skeleton)
     for (const ExportedJoint& joint : skeleton.joints)
         names.push_back(UniqueName(joint.bone->boneName, taken, Word));
     AddJoint(text, skeleton, names, 0, 0);
-    text += "MOTION\nFrames: 1\nFrame Time: 0.0333333\n";
-    text += RestFrame(skeleton) + "\n";
+    if (!clip || clip->motion.FrameCount() == 0) {
+        text += "MOTION\nFrames: 1\nFrame Time: 0.0333333\n";
+        return text + FrameValues(skeleton, BonePose()) + "\n";
+    }
+    const std::size_t frames = clip->motion.FrameCount();
+    text += "MOTION\nFrames: " + std::to_string(frames) + "\nFrame Time: " + ExactDecimal(clip->motion.frameSeconds) + "\n";
+    for (std::size_t f = 0; f < frames; ++f)
+        text += FrameValues(skeleton, PoseAtFrame(*clip, f)) + "\n";
     return text;
 }

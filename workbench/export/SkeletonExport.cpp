@@ -75,8 +75,13 @@ ExportReport ExportSkeletons(const Document& document, const HostSkeleton& skele
     for (const ExportedSkeleton& exported : skeletons)
         joints += exported.joints.size();
 
+    std::string motion;
+    for (const ExportedSkeleton& exported : skeletons)
+        if (document.clip && document.clip->On(exported.joints.front().bone))
+            motion = ", the motion '" + PrintableText(document.clip->motion.name) + "' in " +
+                     Counted(document.clip->motion.FrameCount(), "frame", "frames");
     const std::string contents = " (" + Counted(skeletons.size(), "skeleton", "skeletons") + ", " +
-                                 Counted(joints, "joint", "joints") + ")\n";
+                                 Counted(joints, "joint", "joints") + motion + ")\n";
     std::string& text = report.written;
     std::set<std::wstring> besideFiles;
     if (!paths.gltf.empty()) {
@@ -92,9 +97,15 @@ ExportReport ExportSkeletons(const Document& document, const HostSkeleton& skele
             text += "BVH: nothing written to " + Utf8(paths.bvh) + ": the document has no skeleton\n";
         for (size_t k = 0; k < skeletons.size(); ++k) {
             const std::wstring path = BvhPathFor(paths.bvh, k + 1);
-            files.Add(path, BvhDocument(skeletons[k]), FileKind::Bvh);
+            const SkeletonClip* clip =
+                document.clip && document.clip->On(skeletons[k].joints.front().bone) ? document.clip.get() : nullptr;
+            files.Add(path, BvhDocument(skeletons[k], clip), FileKind::Bvh);
             text += "BVH: " + Utf8(path) + " (" + skeletons[k].name + ", " +
-                    Counted(skeletons[k].joints.size(), "joint", "joints") + ")\n";
+                    Counted(skeletons[k].joints.size(), "joint", "joints") +
+                    (clip ? ", the motion '" + PrintableText(clip->motion.name) + "' in " +
+                                Counted(clip->motion.FrameCount(), "frame", "frames")
+                          : std::string()) +
+                    ")\n";
         }
     }
     return report;

@@ -452,9 +452,10 @@ std::vector<std::string> Wrapped(const std::string& text)
 }
 }  // namespace
 
-std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const TriangleMesh* meshes)
+std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const TriangleMesh* meshes,
+                       const PictureFrame* frame)
 {
-    PictureScene scene = SceneOf(host);
+    PictureScene scene = SceneOf(host, frame ? &frame->pose : nullptr);
     scene.meshes = meshes && !meshes->triangles.empty() ? meshes : nullptr;
     const std::vector<PanelLayout> panels = Panels();
 
@@ -469,6 +470,8 @@ std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const
     }
 
     std::vector<std::string> caption = {GestureCaption(gesture)};
+    if (frame)
+        caption.push_back(frame->caption);
     std::string document = Counted(host.document.skeleton.Bones().size(), "bone", "bones") + " in " +
                            Counted(host.document.skeleton.ChildrenOf(nullptr).size(), "skeleton", "skeletons") + "; ";
     if (scene.discPainted)

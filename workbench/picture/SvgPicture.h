@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BonePose.h"
 #include "Gesture.h"
 #include "TriangleMesh.h"
 #include "SubstituteHost.h"
@@ -22,5 +23,12 @@
 // y = data-origin-y - data-scale * (p . data-up).
 // The document's meshes, when given, are drawn behind the skeletons in every
 // panel: a filled silhouette with its outline, lighter than the bones.
-std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const TriangleMesh* meshes = nullptr);
+// Given a frame of a clip, the skeletons are drawn in its pose (the meshes
+// as given: posed by the caller) and the caption says which frame it is.
+struct PictureFrame {
+    BonePose pose;
+    std::string caption;  // "Frame 40 of 300 (1.33 s) of the motion 'walk'."
+};
+std::string SvgPicture(const SubstituteHost& host, const Gesture& gesture, const TriangleMesh* meshes = nullptr,
+                       const PictureFrame* frame = nullptr);
 

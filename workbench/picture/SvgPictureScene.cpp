@@ -14,7 +14,7 @@ double Largest(const Vector3& p)
 }
 }  // namespace
 
-PictureScene SceneOf(const SubstituteHost& host)
+PictureScene SceneOf(const SubstituteHost& host, const BonePose* pose)
 {
     PictureScene scene;
     bool discNotFinite = false;
@@ -55,8 +55,9 @@ PictureScene SceneOf(const SubstituteHost& host)
         }
     }
 
+    auto jointOf = [&](const HostBone& bone) { return pose ? PosedJoint(bone, *pose) : bone.Joint(); };
     for (const auto& bone : host.document.skeleton.Bones()) {
-        const Vector3 joint = bone->Joint();
+        const Vector3 joint = jointOf(*bone);
         if (!Finite(joint)) {
             scene.notFinite.push_back(bone->boneName);
             continue;
@@ -69,7 +70,7 @@ PictureScene SceneOf(const SubstituteHost& host)
         // A root bone hangs from the box centre when a disc showed the box,
         // otherwise from its own joint.
         const bool fromBox = !bone->parent && disc && Finite(scene.discCentre);
-        const Vector3 from = bone->parent ? bone->parent->Joint() : (fromBox ? scene.discCentre : joint);
+        const Vector3 from = bone->parent ? jointOf(*bone->parent) : (fromBox ? scene.discCentre : joint);
         if (Finite(from)) {
             note(from);
             scene.segments.push_back({bone->boneName, from, joint, fromBox});

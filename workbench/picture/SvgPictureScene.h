@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BonePose.h"
 #include "TriangleMesh.h"
 #include "SubstituteHost.h"
 
@@ -40,7 +41,8 @@ struct PictureScene {
 // the scale of its panel, but worth a word in the caption.
 constexpr double kHugeCoordinate = 1e6;
 
-PictureScene SceneOf(const SubstituteHost& host);
+// The host's skeletons at rest, or in `pose` when given.
+PictureScene SceneOf(const SubstituteHost& host, const BonePose* pose = nullptr);
 
 // A direction in world space, in double precision.
 struct Direction {

@@ -13,6 +13,7 @@ enum ExitCode : int {
     kExitPropertyError = 5,   // an unknown property name, or a value the tool rejects
     kExitScriptError = 6,     // the script engine is missing or the script failed
     kExitDocumentUnreadable = 7,  // the document to open cannot be read, or is refused
+    kExitMotionRefused = 8,       // the motion (--motion) cannot be read, or put on the skeleton
 };
 
 // Thrown to end the run: Main prints "workbench: <message>" and exits with

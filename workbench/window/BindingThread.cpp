@@ -3,12 +3,15 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include "AutomaticWeights.h"
 #include "DocumentFile.h"
+#include "MotionPlayer.h"
 #include "PrintLine.h"
 #include "RigCommands.h"
+#include "SkeletonMotion.h"
 
 namespace {
 // How often the frame looks at the binding: often enough for the bar to
@@ -102,8 +105,19 @@ void PutInPlace(WindowSession& session, BindOutcome outcome)
         message += "; " + note;
     }
     PrintLine(BindStagesText(outcome));
-    ReplaceBindings(session, "Bind", std::move(outcome.bindings));
+    // A document without a clip gets the test motion with the binding, and
+    // plays it: the first thing seen after binding is the skin moving.
+    std::shared_ptr<const SkeletonClip> clip;
+    if (!session.document.clip) {
+        const MotionOutcome motion = TestMotionFor(session.host.document.skeleton);
+        clip = motion.clip;
+        if (!motion.problem.empty())
+            PrintProblem("no test motion to play: " + motion.problem);
+    }
+    ReplaceBindings(session, "Bind", std::move(outcome.bindings), clip);
     ShowMessage(session, message);
+    if (clip)
+        PlayDocumentClip(session);
 }
 }  // namespace
 

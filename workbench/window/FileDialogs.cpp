@@ -31,6 +31,7 @@ FileType TypeOf(FileKind kind)
 }
 
 const FileType kOpenType = {L"glTF documents (*.gltf;*.glb)|*.gltf;*.glb|All files (*.*)|*.*|", nullptr, L"Open"};
+const FileType kMotionType = {L"BVH motion files (*.bvh)|*.bvh|All files (*.*)|*.*|", nullptr, L"Apply Motion"};
 
 // Room for the longest path the file functions take.
 constexpr DWORD kPathCharacters = 32768;
@@ -67,3 +68,5 @@ std::wstring AskPathToSave(HWND owner, FileKind kind, const std::wstring& sugges
 }
 
 std::wstring AskPathToOpen(HWND owner) { return AskPath(owner, kOpenType, L"", false); }
+
+std::wstring AskMotionToOpen(HWND owner) { return AskPath(owner, kMotionType, L"", false); }

@@ -15,3 +15,7 @@ std::wstring AskPathToSave(HWND owner, FileKind kind, const std::wstring& sugges
 // The standard Open dialog for a document (glTF or GLB). Empty when the user
 // cancels.
 std::wstring AskPathToOpen(HWND owner);
+
+// The standard Open dialog for a motion file (BVH), titled "Apply Motion".
+// Empty when the user cancels.
+std::wstring AskMotionToOpen(HWND owner);

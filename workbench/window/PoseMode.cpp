@@ -52,6 +52,8 @@ PoseState& FollowDocument(WindowSession& session)
     state.skin = SkinOf(session.document);
     state.pose = BonePose();
     state.selected = nullptr;
+    state.playback = Playback();
+    state.posedMeshes = TriangleMesh();
     state.revision = revision;
     state.followed = true;
     return state;
@@ -69,8 +71,11 @@ void TogglePoseMode(WindowSession& session)
 
 void RestPose(WindowSession& session)
 {
-    FollowDocument(session).pose = BonePose();
-    ShowMessage(session, "Rest pose");
+    PoseState& state = FollowDocument(session);
+    const bool clipShown = state.playback.clip != nullptr;
+    state.pose = BonePose();
+    state.playback = Playback();
+    ShowMessage(session, clipShown ? "Rest pose; the motion stopped" : "Rest pose");
     RepaintView(session);
 }
 
@@ -96,13 +101,15 @@ const HostBone* BoneShownWeights(WindowSession& session)
     return selected ? selected : state.skin.joints.front();
 }
 
-const TriangleMesh& DrawnMeshes(WindowSession& session, TriangleMesh& posed)
+const TriangleMesh& DrawnMeshes(WindowSession& session)
 {
-    const PoseState& state = FollowDocument(session);
+    PoseState& state = FollowDocument(session);
     if (state.pose.AtRest() || !state.skin.Bound())
         return session.meshes;
-    posed.vertices = PosedVertices(state.skin, session.meshes.vertices, state.pose);
-    posed.triangles = session.meshes.triangles;
+    TriangleMesh& posed = state.posedMeshes;
+    if (posed.triangles.size() != session.meshes.triangles.size())
+        posed.triangles = session.meshes.triangles;
+    PoseVertices(state.skin, session.meshes.vertices, state.pose, posed.vertices);
     return posed;
 }
 
@@ -131,6 +138,8 @@ bool BeginTurn(WindowSession& session, const ViewCamera& camera, int x, int y, J
         return false;
     }
     state.selected = pressed;
+    // A clip's frame stays as the pose the turn starts from; the clip stops there.
+    state.playback.playing = false;
     turn = JointTurn();
     turn.pressX = x;
     turn.pressY = y;

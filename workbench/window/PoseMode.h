@@ -24,7 +24,8 @@ constexpr double kJointPickPixels = 6.0;
 // dropped, since the bones and bindings they refer to may have gone.
 PoseState& FollowDocument(WindowSession& session);
 
-// Rig > Pose, Rig > Rest pose (and Escape in pose mode), Rig > Show weights.
+// Rig > Pose, Rig > Rest pose (and Escape), Rig > Show weights. The rest
+// pose also stops a clip that is shown.
 void TogglePoseMode(WindowSession& session);
 void RestPose(WindowSession& session);
 void ToggleShowWeights(WindowSession& session);
@@ -34,8 +35,8 @@ void ToggleShowWeights(WindowSession& session);
 const HostBone* BoneShownWeights(WindowSession& session);
 
 // The document's meshes as the view draws them: the session's rest meshes,
-// or, while a pose moves bound vertices, `posed` filled with them moved.
-const TriangleMesh& DrawnMeshes(WindowSession& session, TriangleMesh& posed);
+// or, while a pose moves bound vertices, the pose state's posed meshes.
+const TriangleMesh& DrawnMeshes(WindowSession& session);
 // Each vertex's weight for BoneShownWeights; empty when none is shown.
 std::vector<float> ShownWeights(WindowSession& session);
 

@@ -85,8 +85,7 @@ void Paint(HWND hwnd, ViewState& state)
     options.view = session.view;
     options.gridSize = session.host.views.gridSize;
     options.boneNames = session.showBoneNames;
-    TriangleMesh posed;
-    options.meshes = &DrawnMeshes(session, posed);
+    options.meshes = &DrawnMeshes(session);
     const std::vector<float> weights = ShownWeights(session);
     options.meshWeights = weights.empty() ? nullptr : &weights;
     options.pose = &FollowDocument(session).pose;
@@ -297,7 +296,7 @@ LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             CancelDrag(hwnd, state, "Escape");
         } else if (state.movingJoint) {
             StopJointMove(hwnd, state, false);
-        } else if (FollowDocument(session).posing) {
+        } else if (FollowDocument(session).posing || FollowDocument(session).playback.clip) {
             StopTurn(hwnd, state);
             SendMessageW(session.frame, WM_COMMAND, kCommandRestPose, 0);
         }

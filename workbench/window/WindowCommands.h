@@ -23,6 +23,11 @@ enum WindowCommand : int {
     kCommandRestPose,
     kCommandShowWeights,
     kCommandEditJoints,
+    kCommandApplyMotion,
+    kCommandTestMotion,
+    kCommandPlayPause,
+    kCommandNextFrame,
+    kCommandPreviousFrame,
 };
 
 // Room for the view types' commands from kCommandFirstViewType on, below

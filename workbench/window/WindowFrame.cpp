@@ -8,11 +8,13 @@
 #include "BindingThread.h"
 #include "DocumentFile.h"
 #include "JointEditing.h"
+#include "MotionPlayer.h"
 #include "PoseMode.h"
 #include "PrintLine.h"
 #include "RigCommands.h"
 #include "SidePanel.h"
 #include "Text.h"
+#include "TimelineBar.h"
 #include "ViewTypes.h"
 #include "ViewWindow.h"
 #include "WindowCommands.h"
@@ -73,6 +75,12 @@ HMENU BuildMenu()
     AppendMenuW(rig, MF_STRING, kCommandPose, L"&Pose\tP");
     AppendMenuW(rig, MF_STRING, kCommandRestPose, L"&Rest pose\tEsc");
     AppendMenuW(rig, MF_STRING, kCommandShowWeights, L"Show &weights");
+    AppendMenuW(rig, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(rig, MF_STRING, kCommandApplyMotion, L"Apply &motion...");
+    AppendMenuW(rig, MF_STRING, kCommandTestMotion, L"&Test motion\tT");
+    AppendMenuW(rig, MF_STRING, kCommandPlayPause, L"Pl&ay or pause\tSpace");
+    AppendMenuW(rig, MF_STRING, kCommandNextFrame, L"Ne&xt frame\tRight");
+    AppendMenuW(rig, MF_STRING, kCommandPreviousFrame, L"Pre&vious frame\tLeft");
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(rig), L"&Rig");
     return bar;
 }
@@ -100,6 +108,9 @@ void UpdateMenu(WindowSession& session)
     CheckMenuItem(menu, kCommandEditJoints, MF_BYCOMMAND | (session.editingJoints ? MF_CHECKED : MF_UNCHECKED));
     EnableMenuItem(menu, kCommandRestPose, MF_BYCOMMAND | (posing.pose.AtRest() ? MF_GRAYED : MF_ENABLED));
     CheckMenuItem(menu, kCommandShowWeights, MF_BYCOMMAND | (posing.showWeights ? MF_CHECKED : MF_UNCHECKED));
+    const UINT clip = session.document.clip ? MF_ENABLED : MF_GRAYED;
+    for (int command : {kCommandPlayPause, kCommandNextFrame, kCommandPreviousFrame})
+        EnableMenuItem(menu, command, MF_BYCOMMAND | clip);
 }
 
 void Layout(WindowSession& session)
@@ -112,7 +123,9 @@ void Layout(WindowSession& session)
     const int statusHeight = status.bottom - status.top;
     const int height = client.bottom - statusHeight;
     const int viewWidth = client.right - kSidePanelWidth;
-    MoveWindow(session.viewWindow, 0, 0, viewWidth > 0 ? viewWidth : 0, height > 0 ? height : 0, TRUE);
+    const int viewHeight = height - kTimelineHeight;
+    MoveWindow(session.viewWindow, 0, 0, viewWidth > 0 ? viewWidth : 0, viewHeight > 0 ? viewHeight : 0, TRUE);
+    MoveWindow(session.timeline, 0, viewHeight > 0 ? viewHeight : 0, viewWidth > 0 ? viewWidth : 0, kTimelineHeight, TRUE);
     MoveWindow(session.panel, viewWidth > 0 ? viewWidth : 0, 0, kSidePanelWidth, height > 0 ? height : 0, TRUE);
     const int parts[] = {230, 360, 560, -1};
     SendMessageW(session.statusBar, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
@@ -142,6 +155,11 @@ bool WaitsForTheDrag(int command)
     case kCommandPose:
     case kCommandRestPose:
     case kCommandEditJoints:
+    case kCommandApplyMotion:
+    case kCommandTestMotion:
+    case kCommandPlayPause:
+    case kCommandNextFrame:
+    case kCommandPreviousFrame:
         return true;
     default:
         return false;
@@ -167,6 +185,10 @@ const char* ChangeDuringBinding(int command)
         return "bind again";
     case kCommandUnbind:
         return "unbind";
+    case kCommandApplyMotion:
+        return "apply a motion";
+    case kCommandTestMotion:
+        return "make the test motion";
     default:
         return nullptr;
     }
@@ -218,6 +240,14 @@ void OnCommand(WindowSession& session, int command)
         RestPose(session);
     } else if (command == kCommandShowWeights) {
         ToggleShowWeights(session);
+    } else if (command == kCommandApplyMotion) {
+        ApplyMotionInView(session);
+    } else if (command == kCommandTestMotion) {
+        TestMotionInView(session);
+    } else if (command == kCommandPlayPause) {
+        PlayOrPause(session);
+    } else if (command == kCommandNextFrame || command == kCommandPreviousFrame) {
+        StepFrame(session, command == kCommandNextFrame ? 1 : -1);
     } else if (command == kCommandBoneNames) {
         session.showBoneNames = !session.showBoneNames;
         RepaintView(session);
@@ -254,8 +284,9 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
         session->statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0,
                                              0, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
         session->viewWindow = CreateViewWindow(frame, *session);
+        session->timeline = CreateTimelineBar(frame, *session);
         session->panel = CreateSidePanel(frame, *session);
-        if (!session->statusBar || !session->viewWindow || !session->panel)
+        if (!session->statusBar || !session->viewWindow || !session->timeline || !session->panel)
             return -1;
         Layout(*session);
         RefreshStatus(*session);
@@ -273,6 +304,8 @@ LRESULT CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     case WM_TIMER:
         if (wParam == kBindingTimer)
             FollowBinding(*session);
+        else if (wParam == kPlaybackTimer)
+            AdvancePlayback(*session);
         return 0;
     case WM_MOUSEWHEEL: {
         // The wheel goes to the focus (a box of the panel, say), which hands
@@ -328,6 +361,7 @@ void RefreshStatus(WindowSession& session)
         PrintLine("Document: " + counts);
     }
     UpdateMenu(session);
+    ShowTimeline(session);
     SetWindowTextW(session.frame, WindowTitle(session).c_str());
 }
 
@@ -359,8 +393,9 @@ HWND CreateFrameWindow(WindowSession& session)
 
     RegisterWindowClass(kFrameClass, FrameProc, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
-    // Room for a view of 720 x 640 pixels beside the panel, above the status bar.
-    RECT size{0, 0, 720 + kSidePanelWidth, 640 + 22};
+    // Room for a view of 720 x 640 pixels beside the panel, above the time
+    // slider and the status bar.
+    RECT size{0, 0, 720 + kSidePanelWidth, 640 + kTimelineHeight + 22};
     const DWORD style = WS_OVERLAPPEDWINDOW;
     AdjustWindowRectEx(&size, style, TRUE, 0);
     return CreateWindowExW(0, kFrameClass, kWindowName, style, 40, 30, size.right - size.left,
@@ -377,6 +412,8 @@ HACCEL CreateFrameShortcuts()
         {FVIRTKEY, 'S', kCommandSnap},              {FVIRTKEY, VK_HOME, kCommandFrameAll},
         {FCONTROL | FVIRTKEY, 'F', kCommandFitSkeleton}, {FCONTROL | FVIRTKEY, 'B', kCommandBind},
         {FVIRTKEY, 'P', kCommandPose},              {FVIRTKEY, 'J', kCommandEditJoints},
+        {FVIRTKEY, 'T', kCommandTestMotion},        {FVIRTKEY, VK_SPACE, kCommandPlayPause},
+        {FVIRTKEY, VK_RIGHT, kCommandNextFrame},    {FVIRTKEY, VK_LEFT, kCommandPreviousFrame},
     };
     for (const ViewType& type : OfferedViewTypes())
         if (type.number >= 0 && type.number <= 9)

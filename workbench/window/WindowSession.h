@@ -50,6 +50,7 @@ struct WindowSession {
     HWND viewWindow = nullptr;
     HWND panel = nullptr;
     HWND statusBar = nullptr;
+    HWND timeline = nullptr;  // the clip's time slider and frame, below the view
 };
 
 // The view as a gesture made by hand: its view, view type, snap setting and

@@ -5,6 +5,7 @@
 #include "PrintLine.h"
 #include "SidePanel.h"
 #include "Text.h"
+#include "TimelineBar.h"
 #include "ViewWindow.h"
 #include "WindowFrame.h"
 #include "WindowSession.h"
@@ -28,6 +29,10 @@ void PrintLayout(const WindowSession& session)
     PrintText("Window: \"Tarsiven workbench\", view " + std::to_string(session.view) + " of " +
           std::to_string(area.right) + " x " + std::to_string(area.bottom) + " pixels at screen " +
           At(OnScreen(session.viewWindow, 0, 0)) + ", " + ViewMappingText(session) + "\n");
+    const RECT track = TimelineTrack(session);
+    const int middle = (track.top + track.bottom) / 2;
+    PrintText("  time slider from screen " + At(POINT{track.left, middle}) + " to " + At(POINT{track.right, middle}) +
+              "\n");
     for (const auto& control : SidePanelControls(session.panel)) {
         RECT box;
         GetClientRect(control.second, &box);

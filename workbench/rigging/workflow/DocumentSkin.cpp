@@ -49,10 +49,18 @@ std::vector<float> WeightsOf(const DocumentSkin& skin, const HostBone* bone)
     return weights;
 }
 
-std::vector<Vector3> PosedVertices(const DocumentSkin& skin, const std::vector<Vector3>& rest, const BonePose& pose)
+void PoseVertices(const DocumentSkin& skin, const std::vector<Vector3>& rest, const BonePose& pose,
+                  std::vector<Vector3>& posed)
 {
     std::vector<Matrix4> skinning;
     for (const HostBone* bone : skin.joints)
         skinning.push_back(SkinningMatrix(*bone, pose));
-    return SkinVertices(rest, skin.influences, skinning);
+    SkinVertices(rest, skin.influences, skinning, posed);
+}
+
+std::vector<Vector3> PosedVertices(const DocumentSkin& skin, const std::vector<Vector3>& rest, const BonePose& pose)
+{
+    std::vector<Vector3> posed;
+    PoseVertices(skin, rest, pose, posed);
+    return posed;
 }

@@ -19,5 +19,9 @@ DocumentSkin SkinOf(const Document& document);
 // Each vertex's weight for `bone` (0 where it has none).
 std::vector<float> WeightsOf(const DocumentSkin& skin, const HostBone* bone);
 
-// The vertices of Document::Triangles moved by the pose (unbound ones stay).
+// The vertices of Document::Triangles moved by the pose (unbound ones
+// stay), into `posed`, whose memory a caller that poses every frame keeps.
+void PoseVertices(const DocumentSkin& skin, const std::vector<Vector3>& rest, const BonePose& pose,
+                  std::vector<Vector3>& posed);
+// The same, as a new list.
 std::vector<Vector3> PosedVertices(const DocumentSkin& skin, const std::vector<Vector3>& rest, const BonePose& pose);
