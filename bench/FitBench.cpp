@@ -10,8 +10,6 @@
 
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMemory.h"
 #include "DocumentReader.h"
 #include "DocumentSkeletons.h"
 #include "HumanoidFit.h"
@@ -26,18 +25,6 @@
 #include "TestCharacters.h"
 
 namespace {
-double Megabytes(SIZE_T bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-SIZE_T PeakWorkingSet()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) ? counters.PeakWorkingSetSize : 0;
-}
-
 SIZE_T WorkingSet()
 {
     PROCESS_MEMORY_COUNTERS counters{};

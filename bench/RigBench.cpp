@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -21,22 +19,11 @@
 
 #include "ArtistJointRig.h"
 #include "CharacterBinding.h"
+#include "BenchMemory.h"
 #include "DocumentReader.h"
 #include "TestCharacters.h"
 
 namespace {
-double Megabytes(SIZE_T bytes)
-{
-    return static_cast<double>(bytes) / (1024.0 * 1024.0);
-}
-
-SIZE_T PeakWorkingSet()
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) ? counters.PeakWorkingSetSize : 0;
-}
-
 std::vector<RigJoint> Skeleton(const std::vector<RigPoint>& places)
 {
     std::vector<RigJoint> joints;

@@ -66,17 +66,29 @@ for ((event = 0; event < events; event++)); do
   fi
 done
 
+# Done a batch at a time, one xdotool for each (a process per event would
+# take most of the test's time), the workbench looked for after each batch.
+# A batch ends after at most ten events, and at typing, which takes the
+# rest of its xdotool's words as its text.
+batch_size=10
 done_events=0
+batch_start=1
+commands=()
 while read -r line; do
-  # shellcheck disable=SC2086
-  xdotool $line
-  sleep 0.02
+  # shellcheck disable=SC2206
+  commands+=($line)
   done_events=$((done_events + 1))
+  ((done_events - batch_start + 1 < batch_size)) && [[ $line != *" type "* ]] && continue
+  xdotool "${commands[@]}"
+  commands=()
+  sleep 0.05
   if ! kill -0 "$wine_pid" 2>/dev/null; then
-    fail "the workbench ended after event $done_events: $line"
+    fail "the workbench ended during events $batch_start to $done_events (lines of $plan)"
     break
   fi
+  batch_start=$((done_events + 1))
 done < "$plan"
+((${#commands[@]} == 0)) || xdotool "${commands[@]}"
 xdotool mouseup 1 mouseup 2 mouseup 3; sleep 1
 shot after-monkey
 kill -0 "$wine_pid" 2>/dev/null && pass "alive after $done_events random events" || { fail "the workbench is gone"; end_test; }

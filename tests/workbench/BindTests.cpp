@@ -22,10 +22,10 @@
 #include "DocumentReader.h"
 #include "ExportReaders.h"
 #include "TestCharacters.h"
+#include "TestSkinning.h"
 #include "WorkbenchRun.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // At least this share of a body part's vertices have their largest weight
 // on the part's own bones.
 constexpr double kRegionAgreement = 0.95;
@@ -100,63 +100,6 @@ BoundCharacter BindCharacter(const Proportions& proportions, const CaseFolder& f
         bound.saved = ReadGltfText(bound.savedText);
     }
     return bound;
-}
-
-std::array<double, 3> Apply(const Matrix& m, const std::array<double, 3>& p)
-{
-    std::array<double, 3> out{};
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3];
-    return out;
-}
-
-double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b)
-{
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// A turn about the z axis through `pivot` (column vectors).
-Matrix TurnAboutZ(const std::array<double, 3>& pivot, double degrees)
-{
-    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    Matrix m{};
-    m[0] = {c, -s, 0, pivot[0] - c * pivot[0] + s * pivot[1]};
-    m[1] = {s, c, 0, pivot[1] - s * pivot[0] - c * pivot[1]};
-    m[2] = {0, 0, 1, 0};
-    m[3] = {0, 0, 0, 1};
-    return m;
-}
-
-// glTF's skinning of the mesh node's vertices: each vertex through its
-// joints' world matrices after their inverse bind matrices, weighted;
-// `posed` gives the joints' world matrices by node name.
-std::vector<std::array<double, 3>> Skinned(const ReadGltf& gltf, const ReadGltf::MeshNode& mesh,
-                                           const std::map<std::string, Matrix>& posed)
-{
-    const ReadGltf::Skin& skin = gltf.skins.at(static_cast<std::size_t>(mesh.skin));
-    std::vector<Matrix> skinning;
-    for (std::size_t j = 0; j < skin.joints.size(); ++j)
-        skinning.push_back(Times(posed.at(skin.joints[j]), skin.inverseBindMatrices[j]));
-    std::vector<std::array<double, 3>> out;
-    for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
-        const std::array<double, 3> p = {mesh.positions[v][0], mesh.positions[v][1], mesh.positions[v][2]};
-        std::array<double, 3> sum{};
-        for (int k = 0; k < 4; ++k) {
-            const std::array<double, 3> moved = Apply(skinning.at(mesh.joints[v][k]), p);
-            for (int c = 0; c < 3; ++c)
-                sum[c] += mesh.weights[v][k] * moved[c];
-        }
-        out.push_back(sum);
-    }
-    return out;
-}
-
-std::map<std::string, Matrix> RestWorlds(const ReadGltf& gltf)
-{
-    std::map<std::string, Matrix> worlds;
-    for (const ReadJoint& node : gltf.nodes)
-        worlds[node.name] = node.global;
-    return worlds;
 }
 }  // namespace
 
@@ -249,7 +192,7 @@ TEST(Bind, ATurnedUpperArmTakesTheHandAndLeavesTheRest)
     const ReadGltf::MeshNode& mesh = gltf.meshNodes.at(0);
     const std::array<double, 3> shoulder = gltf.Node("lShldr")->world;
     const double handX = gltf.Node("lHand")->world[0];
-    const Matrix turn = TurnAboutZ(shoulder, kTurnDegrees);
+    const Matrix turn = TurnAbout(2, shoulder, kTurnDegrees);
 
     std::map<std::string, Matrix> posed = RestWorlds(gltf);
     for (const char* moved : {"lShldr", "lForearm", "lHand"})

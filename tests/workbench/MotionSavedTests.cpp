@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "SkeletonMotion.h"
 #include "SubstituteHost.h"
 #include "SvgDocument.h"
+#include "TestSkinning.h"
 #include "Text.h"
 #include "WorkbenchRun.h"
 
@@ -52,7 +54,6 @@ Capture Walk(std::size_t frames)
     return capture;
 }
 
-using Point3 = std::array<double, 3>;
 
 Matrix Local(const ReadGltf::NodeTrs& trs)
 {
@@ -95,30 +96,14 @@ std::vector<Matrix> AnimatedGlobals(const ReadGltf& gltf, const ReadGltf::Animat
     return globals;
 }
 
-// glTF's skinning of a mesh node's vertices with the joints' world matrices.
+// The tests' own skinning (TestSkinning.h) with the joints' world matrices
+// by node.
 std::vector<Point3> Skinned(const ReadGltf& gltf, const ReadGltf::MeshNode& mesh, const std::vector<Matrix>& globals)
 {
-    const ReadGltf::Skin& skin = gltf.skins.at(static_cast<std::size_t>(mesh.skin));
-    std::vector<Matrix> skinning;
-    for (std::size_t j = 0; j < skin.joints.size(); ++j) {
-        std::size_t node = 0;
-        while (gltf.nodes.at(node).name != skin.joints[j])
-            ++node;
-        skinning.push_back(Times(globals[node], skin.inverseBindMatrices[j]));
-    }
-    std::vector<Point3> out;
-    for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
-        Point3 sum{};
-        for (int k = 0; k < 4; ++k) {
-            const Matrix& m = skinning.at(mesh.joints[v][static_cast<std::size_t>(k)]);
-            const double w = mesh.weights[v][static_cast<std::size_t>(k)];
-            for (int r = 0; r < 3; ++r)
-                sum[static_cast<std::size_t>(r)] += w * (m[r][0] * mesh.positions[v][0] + m[r][1] * mesh.positions[v][1] +
-                                                         m[r][2] * mesh.positions[v][2] + m[r][3]);
-        }
-        out.push_back(sum);
-    }
-    return out;
+    std::map<std::string, Matrix> worlds;
+    for (std::size_t node = 0; node < gltf.nodes.size() && node < globals.size(); ++node)
+        worlds[gltf.nodes[node].name] = globals[node];
+    return Skinned(gltf, mesh, worlds);
 }
 
 struct Rigged {

@@ -24,10 +24,10 @@
 #include "ArtistJointRig.h"
 #include "ExportReaders.h"
 #include "SharedCharacters.h"
+#include "TestSkinning.h"
 #include "WorkbenchRun.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // The pose: the left upper arm raised this much about the view's axis (z)
 // at the shoulder, the left thigh swung forward this much about x at the hip.
 constexpr double kArmDegrees = 60;
@@ -129,56 +129,6 @@ std::string WithToolSkeleton(const Glb& glb, const std::vector<RigPoint>& places
     return JoinGlb(json, binary);
 }
 
-std::array<double, 3> Apply(const Matrix& m, const std::array<double, 3>& p)
-{
-    std::array<double, 3> out{};
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3];
-    return out;
-}
-
-double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b)
-{
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// A turn by `degrees` about the axis (0 x, 1 y, 2 z) through `pivot`.
-Matrix Turn(int axis, const std::array<double, 3>& pivot, double degrees)
-{
-    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    Matrix m{};
-    for (int k = 0; k < 4; ++k)
-        m[k][k] = 1;
-    const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-    m[a][a] = c, m[a][b] = -s, m[b][a] = s, m[b][b] = c;
-    for (int r = 0; r < 3; ++r)
-        m[r][3] = pivot[r] - (m[r][0] * pivot[0] + m[r][1] * pivot[1] + m[r][2] * pivot[2]);
-    return m;
-}
-
-// Every vertex of the mesh node skinned by `worlds` (the joints' world
-// matrices by name) through its skin's inverse bind matrices.
-std::vector<std::array<double, 3>> Skinned(const ReadGltf& gltf, const ReadGltf::MeshNode& mesh,
-                                           const std::map<std::string, Matrix>& worlds)
-{
-    const ReadGltf::Skin& skin = gltf.skins.at(static_cast<std::size_t>(mesh.skin));
-    std::vector<Matrix> skinning;
-    for (std::size_t j = 0; j < skin.joints.size(); ++j)
-        skinning.push_back(Times(worlds.at(skin.joints[j]), skin.inverseBindMatrices[j]));
-    std::vector<std::array<double, 3>> out;
-    for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
-        const std::array<double, 3> p = {mesh.positions[v][0], mesh.positions[v][1], mesh.positions[v][2]};
-        std::array<double, 3> sum{};
-        for (int k = 0; k < 4; ++k) {
-            const std::array<double, 3> moved = Apply(skinning.at(mesh.joints[v][k]), p);
-            for (int c = 0; c < 3; ++c)
-                sum[c] += mesh.weights[v][k] * moved[c];
-        }
-        out.push_back(sum);
-    }
-    return out;
-}
-
 RigPoint PlaceOf(const std::string& joint, const std::vector<RigPoint>& places)
 {
     for (std::size_t j = 0; j < kToolJoints.size(); ++j)
@@ -239,12 +189,10 @@ Figures BindSharedCharacter(const std::string& name)
     std::vector<std::array<std::uint16_t, 4>> joints;
     std::vector<std::array<float, 4>> weights;
     std::vector<std::string> strongest;  // each vertex's strongest joint
-    std::map<std::string, Matrix> restWorlds, poseWorlds;
-    for (const ReadJoint& node : gltf.nodes)
-        restWorlds[node.name] = node.global;
+    std::map<std::string, Matrix> restWorlds = RestWorlds(gltf), poseWorlds;
     poseWorlds = restWorlds;
-    const Matrix arm = Turn(2, PlaceOf("lShldr", places), kArmDegrees);
-    const Matrix thigh = Turn(0, PlaceOf("lThigh", places), -kThighDegrees);
+    const Matrix arm = TurnAbout(2, PlaceOf("lShldr", places), kArmDegrees);
+    const Matrix thigh = TurnAbout(0, PlaceOf("lThigh", places), -kThighDegrees);
     for (const char* moved : {"lShldr", "lForearm", "lHand"})
         poseWorlds[moved] = Times(arm, poseWorlds[moved]);
     for (const char* moved : {"lThigh", "lShin", "lFoot"})
